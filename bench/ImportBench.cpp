@@ -7,7 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "core/Viewer.h"
+#include "core/data/ViewerData.h"
+#include "core/navigation/ResultItem.h"
 
 namespace {
 
@@ -33,9 +34,9 @@ void OpenRun(benchmark::State& state, const char* item, int instrument) {
   }
   const std::string path = (FullRuns() / item).string();
   for (auto _ : state) {
-    veldra::Viewer v;
-    v.instrumentIndex = instrument;
-    v.OpenResultItem(path);
+    veldra::ViewerData v;
+    v.instrument = veldra::SelectInstrument(instrument);
+    veldra::OpenResultItem(v, path);
     if (v.gdIf.DataRowCount() != 96) state.SkipWithError("unexpected row count");
     benchmark::DoNotOptimize(v.gdIf.PosCount());
   }

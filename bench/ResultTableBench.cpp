@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/import/ResultTable.h"
+#include "core/table/ResultTable.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ void BM_BuildResultTable96(benchmark::State& state) {
         for (const char* dye : {"FAM", "HEX", "Cy5"})
           t.AddInstrumentRecord(sample, dye, "", "Unkn", well, "25.4312");
       }
-    t.BuildResultTable(veldra::Instrument::Cfx96);
+    t.BuildResultTable(veldra::InstrumentFamily::Cfx96);
     benchmark::DoNotOptimize(t.PosCount());
   }
 }

@@ -4,7 +4,8 @@
 #include <stdexcept>
 
 #include "cli/Commands.h"
-#include "core/Viewer.h"
+#include "core/data/ViewerData.h"
+#include "core/navigation/ResultItem.h"
 #include "core/output/CsvExport.h"
 #include "core/output/ResultExport.h"
 #include "core/workbook/WorkbookError.h"
@@ -51,18 +52,18 @@ int RunOpen(const std::vector<std::string>& args) {
   }
   if (path.empty()) return OpenUsage();
 
-  Viewer viewer;
+  ViewerData viewer;
   if (instrument == "cfx96")
-    viewer.instrumentIndex = kInstrumentCfx96;
+    viewer.instrument = SelectInstrument(kInstrumentCfx96);
   else if (instrument == "ab7500")
-    viewer.instrumentIndex = kInstrumentAb7500;
+    viewer.instrument = SelectInstrument(kInstrumentAb7500);
   else if (instrument == "ab7500fast")
-    viewer.instrumentIndex = kInstrumentAb7500Fast;
+    viewer.instrument = SelectInstrument(kInstrumentAb7500Fast);
   else
     return OpenUsage();
 
   try {
-    viewer.OpenResultItem(platform::NarrowFromUtf8(path));
+    OpenResultItem(viewer, platform::NarrowFromUtf8(path));
   } catch (const std::exception& e) {
     std::cerr << platform::Utf8FromNarrow(e.what()) << "\n";
     return kExitFileError;

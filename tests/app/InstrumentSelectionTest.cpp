@@ -11,6 +11,7 @@
 #include "app/shell/Application.h"
 #include "app/views/CurveChart.h"
 #include "app/views/GridView.h"
+#include "core/views/PlateMap.h"
 
 using namespace veldra;
 using namespace veldra::apptest;
@@ -60,7 +61,7 @@ QString InstrumentSelectionTest::Marks() {
 }
 
 void InstrumentSelectionTest::LoadResultSet(int dataRows) {
-  Viewer& viewer = run_->window().viewer();
+  ViewerData& viewer = run_->window().data();
   TextGrid& gdIf = viewer.gdIf.Grid();
   gdIf.SetRowCount(dataRows + 1);
   for (int r = 1; r <= dataRows; ++r) {
@@ -68,12 +69,12 @@ void InstrumentSelectionTest::LoadResultSet(int dataRows) {
     gdIf.SetCell(kColWell, r, "A" + std::to_string(r));
     gdIf.SetCell(kColResult, r, "Positive");
   }
-  viewer.PaintPlateMap();
-  viewer.gdHole.MarkPlateWell("A1");
+  Changes changes = PaintPlateMap(viewer) | MarkPlateWell(viewer, "A1");
   for (auto& series : viewer.chart.series) series = {{1, 2}, {2, 3}};
-  viewer.gdRaw.Grid().SetCell(0, 1, "A1");
+  viewer.gdRaw.grid.SetCell(0, 1, "A1");
   viewer.messageLine = "Please check the CFX96 format";
-  run_->window().RefreshViews();
+  changes |= Change::ResultList | Change::Curves | Change::RawRows | Change::MessageLine;
+  run_->window().ApplyChanges(changes);
 }
 
 void InstrumentSelectionTest::ChoosingInCombo() {
@@ -84,7 +85,7 @@ void InstrumentSelectionTest::ChoosingInCombo() {
   QCOMPARE(run_->Find<QLineEdit>("edINM")->text(), QString("AB 7500"));
   QCOMPARE(Marks(), QString("010"));
   QCOMPARE(run_->settings().InstCode, "1");
-  QCOMPARE(run_->window().viewer().instrumentIndex, 1);
+  QCOMPARE(run_->window().data().instrument.index, 1);
 }
 
 void InstrumentSelectionTest::TypingAnItemSelectsIt() {
@@ -110,7 +111,7 @@ void InstrumentSelectionTest::ReclickingMarkedEntryKeepsIt() {
   ac1->trigger();
   QCOMPARE(Marks(), QString("100"));
   QCOMPARE(run_->Find<QComboBox>("cmbxINM")->currentIndex(), 0);
-  QCOMPARE(run_->window().viewer().gdIf.Grid().Cell(kColWell, 1), "");
+  QCOMPARE(run_->window().data().gdIf.Grid().Cell(kColWell, 1), "");
 }
 
 void InstrumentSelectionTest::ChangeClearsOnlyWithTwoDataRows_data() {
@@ -125,7 +126,7 @@ void InstrumentSelectionTest::ChangeClearsOnlyWithTwoDataRows() {
   QFETCH(int, dataRows);
   QFETCH(bool, cleared);
   LoadResultSet(dataRows);
-  Viewer& viewer = run_->window().viewer();
+  ViewerData& viewer = run_->window().data();
   auto* gdIf = run_->Find<app::GridView>("gdIf");
   gdIf->SetCurrentGridRow(1);
 
@@ -142,11 +143,11 @@ void InstrumentSelectionTest::ChangeClearsOnlyWithTwoDataRows() {
   QCOMPARE(gdIf->CurrentGridCell().second, cleared ? 2 : 1);
   // Plate map: texts, colours and the mark of the selected well.
   QCOMPARE(viewer.gdHole.BrushColor(1, 1).has_value(), !cleared);
-  QCOMPARE(viewer.gdHole.SelectionRectangle(), !cleared);
+  QCOMPARE(viewer.gdHole.selectionRectangle, !cleared);
   auto* chart = run_->Find<app::CurveChart>("Chart1");
   for (int s = 0; s < 3; ++s) QCOMPARE(chart->Series(s)->count(), cleared ? 0 : 2);
   // Never reset by an instrument change.
-  QCOMPARE(viewer.gdRaw.Grid().Cell(0, 1), "A1");
+  QCOMPARE(viewer.gdRaw.grid.Cell(0, 1), "A1");
 }
 
 void InstrumentSelectionTest::FastAndBackChangesEverything() {
@@ -159,13 +160,13 @@ void InstrumentSelectionTest::FastAndBackChangesEverything() {
   QCOMPARE(edINM->text(), QString("AB Fast 7500"));
   QCOMPARE(Marks(), QString("001"));
   QCOMPARE(run_->settings().InstCode, "2");
-  QCOMPARE(run_->window().viewer().gdIf.Grid().Cell(kColWell, 1), "");
+  QCOMPARE(run_->window().data().gdIf.Grid().Cell(kColWell, 1), "");
   LoadResultSet(2);
   ac2->trigger();
   QCOMPARE(edINM->text(), QString("AB 7500"));
   QCOMPARE(Marks(), QString("010"));
   QCOMPARE(run_->settings().InstCode, "1");
-  QCOMPARE(run_->window().viewer().gdIf.Grid().Cell(kColWell, 1), "");
+  QCOMPARE(run_->window().data().gdIf.Grid().Cell(kColWell, 1), "");
 }
 
 void InstrumentSelectionTest::RestartAppliesTheChoice() {

@@ -79,7 +79,7 @@ void MainWindowTest::InstCodeDecidesHowFarTheSequenceGoes() {
 
   // Steps 8 to 10: the reference rows, the hidden identity columns, the axes.
   const bool completed = message.isEmpty();
-  QCOMPARE(run.window().gdRefer().Cell(0, 1), completed ? "C1" : "");
+  QCOMPARE(run.window().data().gdRefer.Cell(0, 1), completed ? "C1" : "");
   auto* gdIf = run.Find<app::GridView>("gdIf");
   for (int c : {1, 2, 3}) QCOMPARE(gdIf->isColumnHidden(c), completed);
   QCOMPARE(gdIf->isColumnHidden(4), false);
@@ -119,7 +119,7 @@ void MainWindowTest::ResultRoot() {
 
   QCOMPARE(run.Find<QLabel>("pnPath")->text(), kPathPrefix + root);
   auto* tree = run.Find<app::FolderTree>("shtv1");
-  const TextGrid& list = run.window().viewer().gdList;
+  const TextGrid& list = run.window().data().gdList;
   if (kind == "runs") {
     QCOMPARE(tree->RootPath(), root);
     QCOMPARE(tree->SelectedPath(), root);
@@ -138,7 +138,7 @@ void MainWindowTest::ResultRoot() {
   }
   // The sequence went on to its end.
   QCOMPARE(run.Find<QComboBox>("cmbxINM")->currentIndex(), 0);
-  QCOMPARE(run.window().gdRefer().Cell(0, 1), "C1");
+  QCOMPARE(run.window().data().gdRefer.Cell(0, 1), "C1");
 }
 
 void MainWindowTest::ReferenceSheetRows_data() {
@@ -158,7 +158,7 @@ void MainWindowTest::ReferenceSheetRows() {
   WindowRun run(folder);
   QCOMPARE(run.boxes().texts, QStringList());
 
-  const TextGrid& refer = run.window().gdRefer();
+  const TextGrid& refer = run.window().data().gdRefer;
   QCOMPARE(refer.RowCount(), 10);
   QCOMPARE(refer.Cell(0, 0), "CASE");
   QCOMPARE(refer.Cell(5, 0), "Comment");
@@ -271,7 +271,7 @@ void MainWindowTest::DoubleClickErrorIsShownAndTheWindowGoesOn() {
   }
   folder.WriteSettings({"[INST]", "CODE=1", "[PATH]", "XLSX=" + results.path()});
   WindowRun run(folder);
-  run.window().viewer().messageLine = "Pleae check Other Equipment.";
+  run.window().data().messageLine = "Pleae check Other Equipment.";
   auto* tree = run.Find<app::FolderTree>("shtv1");
   const QModelIndex item = tree->IndexOf(results.filePath("damaged.xls"));
   QVERIFY(item.isValid());

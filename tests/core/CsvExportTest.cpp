@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/import/ResultTable.h"
+#include "core/table/ResultTable.h"
 #include "core/output/CsvExport.h"
 
 namespace veldra {

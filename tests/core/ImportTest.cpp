@@ -6,7 +6,9 @@
 #include <set>
 
 #include "RunFixtures.h"
-#include "core/Viewer.h"
+#include "core/data/ViewerData.h"
+#include "core/navigation/ResultItem.h"
+#include "core/views/PlateMap.h"
 #include "core/workbook/WorkbookError.h"
 
 namespace veldra {
@@ -68,9 +70,9 @@ TEST(Import, FixtureRunsGiveTheExpectedTable) {
                            RunCase{"ab7500", "run7500.xls", kInstrumentAb7500Fast}}) {
     SCOPED_TRACE(std::string(c.folder) + " " + c.opened);
     const fs::path folder = RunFixtures() / c.folder;
-    Viewer v;
-    v.instrumentIndex = c.instrument;
-    v.OpenResultItem((*c.opened ? folder / c.opened : folder).string());
+    ViewerData v;
+    v.instrument = SelectInstrument(c.instrument);
+    OpenResultItem(v, (*c.opened ? folder / c.opened : folder).string());
     EXPECT_EQ(v.messageLine, "");
     EXPECT_EQ(TableRows(v.gdIf.Grid()), ReadTsv(folder / "expected.tsv"));
     std::ostringstream counts;
@@ -105,9 +107,9 @@ TEST(Import, CfxFilePairRules) {
     s.Copy(xls / kAmpXls, kAmpXls);
     s.Copy(RunFixtures() / "ab7500/run7500.xls", "~$" + kSummaryXls);
     std::ofstream(s.Dir() / kSummaryXlsx) << "not a workbook";  // would fail if loaded
-    Viewer v;
-    v.instrumentIndex = kInstrumentCfx96;
-    v.OpenResultItem(s.Dir().string());
+    ViewerData v;
+    v.instrument = SelectInstrument(kInstrumentCfx96);
+    OpenResultItem(v, s.Dir().string());
     EXPECT_EQ(v.messageLine, "");
     EXPECT_EQ(TableRows(v.gdIf.Grid()), ReadTsv(xls / "expected.tsv"));
   }
@@ -117,11 +119,11 @@ TEST(Import, CfxFilePairRules) {
     Scratch s;
     s.Copy(xlsx / kSummaryXlsx, "Run 1 -  Quantification Summary.XLSX");
     s.Copy(xlsx / kAmpXlsx, kAmpXlsx);
-    Viewer v;
-    v.instrumentIndex = kInstrumentCfx96;
+    ViewerData v;
+    v.instrument = SelectInstrument(kInstrumentCfx96);
     v.gdIf.Grid().SetCell(kColWell, 1, "A01");
     v.gdList.SetCell(0, 1, "old");
-    v.OpenResultItem(s.Dir().string());
+    OpenResultItem(v, s.Dir().string());
     EXPECT_EQ(v.messageLine, "Please check the CFX96 format");
     EXPECT_EQ(v.gdIf.Grid().Cell(kColWell, 1), "A01");
     EXPECT_EQ(v.gdList.Cell(0, 1), "");
@@ -132,11 +134,11 @@ TEST(Import, CfxFilePairRules) {
     Scratch s;
     std::ofstream(s.Dir() / kSummaryXlsx) << "PK\x03\x04 damaged";
     s.Copy(xlsx / kAmpXlsx, kAmpXlsx);
-    Viewer v;
-    v.instrumentIndex = kInstrumentCfx96;
+    ViewerData v;
+    v.instrument = SelectInstrument(kInstrumentCfx96);
     int busy = 0;
     v.onBusy = [&](bool on) { busy += on ? 1 : -1; };
-    EXPECT_THROW(v.OpenResultItem(s.Dir().string()), WorkbookError);
+    EXPECT_THROW(OpenResultItem(v, s.Dir().string()), WorkbookError);
     EXPECT_EQ(busy, 0);  // the cursor came back
     EXPECT_EQ(v.gdIf.Grid().RowCount(), 2);
     EXPECT_EQ(v.gdGXls.SheetCount(), 0);
@@ -148,15 +150,15 @@ TEST(Import, OpeningAFileClearsPlateAndRawRowsFirst) {
   Scratch s;  // a folder with only the summary: the pair is incomplete
   const fs::path summary = s.Copy(RunFixtures() / "cfx-xlsx" / kSummaryXlsx, kSummaryXlsx);
   for (const bool asFile : {false, true}) {
-    Viewer v;
-    v.instrumentIndex = kInstrumentCfx96;
+    ViewerData v;
+    v.instrument = SelectInstrument(kInstrumentCfx96);
     v.gdIf.Grid().SetCell(kColWell, 1, "A01");
-    v.PaintPlateMap();
-    v.gdRaw.Grid().SetCell(0, 1, "A01");
-    v.OpenResultItem(asFile ? summary.string() : s.Dir().string());
+    PaintPlateMap(v);
+    v.gdRaw.grid.SetCell(0, 1, "A01");
+    OpenResultItem(v, asFile ? summary.string() : s.Dir().string());
     EXPECT_EQ(v.messageLine, "Please check the CFX96 format");
     EXPECT_EQ(v.gdHole.BrushColor(1, 1).has_value(), !asFile);
-    EXPECT_EQ(v.gdRaw.Grid().Cell(0, 1), asFile ? "" : "A01");
+    EXPECT_EQ(v.gdRaw.grid.Cell(0, 1), asFile ? "" : "A01");
   }
 }
 
@@ -166,19 +168,19 @@ TEST(Import, AbFileRules) {
   Scratch s;
   s.Copy(run, "run.XLS");
   for (const int instrument : {kInstrumentAb7500, kInstrumentNone}) {
-    Viewer v;
-    v.instrumentIndex = instrument;
+    ViewerData v;
+    v.instrument = SelectInstrument(instrument);
     v.gdIf.Grid().SetCell(kColWell, 1, "A1");
-    v.OpenResultItem((s.Dir() / "run.XLS").string());  // extension compared exactly
+    OpenResultItem(v, (s.Dir() / "run.XLS").string());  // extension compared exactly
     EXPECT_EQ(v.messageLine, "Pleae check Other Equipment.");
     EXPECT_EQ(v.gdIf.Grid().Cell(kColWell, 1), "A1");
 
-    v.OpenResultItem(s.Dir().string());  // a folder: nothing at all
+    OpenResultItem(v, s.Dir().string());  // a folder: nothing at all
     EXPECT_EQ(v.messageLine, "");
     EXPECT_EQ(v.gdIf.Grid().Cell(kColWell, 1), "A1");
 
     v.ExperimentFileName = "old";
-    v.OpenResultItem((s.Dir() / "missing.xls").string());  // reset, no message
+    OpenResultItem(v, (s.Dir() / "missing.xls").string());  // reset, no message
     EXPECT_EQ(v.messageLine, "");
     EXPECT_EQ(v.gdIf.Grid().Cell(kColWell, 1), "");
     EXPECT_EQ(v.ExperimentFileName, "");
@@ -190,9 +192,9 @@ TEST(Import, RealStepOnePlusExportGivesOneRowPerUsedWell) {
   if (!fs::is_directory(dir)) GTEST_SKIP() << "real exports absent";
   for (const auto& entry : fs::directory_iterator(dir)) {
     if (entry.path().extension() != ".xls") continue;
-    Viewer v;
-    v.instrumentIndex = kInstrumentAb7500;
-    v.OpenResultItem(entry.path().string());
+    ViewerData v;
+    v.instrument = SelectInstrument(kInstrumentAb7500);
+    OpenResultItem(v, entry.path().string());
     // Used wells: rows below the header with a target or a task.
     const TextGrid& results = v.gdGXls.Grid();
     std::set<std::string> wells;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/import/ResultTable.h"
+#include "core/table/ResultTable.h"
 #include "core/interpretation/Interpretation.h"
 
 namespace veldra {
@@ -76,18 +76,15 @@ TEST(Interpretation, RowClasses) {
 
 TEST(Interpretation, RowWritesAndCounters) {
   ResultTable t;
-  int notified = 0;
-  t.onCountersChanged = [&](std::int32_t, std::int32_t) { ++notified; };
 
-  // An empty Cq text changes nothing, not even the counter captions.
+  // An empty Cq text changes nothing.
+  t.Grid().SetCell(kColResult, 1, "before");
   t.InterpretCfxRow(1, "Unkn", "25", "", "30");
-  EXPECT_EQ(notified, 0);
-  EXPECT_EQ(t.Grid().Cell(kColResult, 1), "");
+  EXPECT_EQ(t.Grid().Cell(kColResult, 1), "before");
 
-  // Other class: cells written empty, captions refreshed all the same.
+  // Other class: cells written empty.
   t.Grid().SetCell(kColResult, 1, "stale");
   t.InterpretCfxRow(1, "Std", "25", "25", "30");
-  EXPECT_EQ(notified, 1);
   EXPECT_EQ(t.Grid().Cell(kColResult, 1), "");
 
   // Interpreting the same row again counts it once; a changed verdict moves

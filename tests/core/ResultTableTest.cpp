@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/import/ResultTable.h"
+#include "core/table/ResultTable.h"
 
 namespace veldra {
 namespace {
@@ -55,21 +55,21 @@ TEST(ResultTable, SortOrder) {
     ResultTable t;
     for (auto [s, w] : {std::pair{"S1", "A01"}, {"S9", "B01"}, {"S10", "C01"}})
       Add(t, Well3(s, "Unkn", w, "20", "20", "20"));
-    t.BuildResultTable(Instrument::Cfx96);
+    t.BuildResultTable(InstrumentFamily::Cfx96);
     EXPECT_EQ(Rows(t, {0, 5, 4}),
               (std::vector<std::string>{"1|S10|C01", "2|S1|A01", "3|S9|B01"}));
   }
   {
     ResultTable t;
     for (const char* w : {"A02", "B01", "A01"}) Add(t, Well3("Pt", "Unkn", w, "20", "20", "20"));
-    t.BuildResultTable(Instrument::Cfx96);
+    t.BuildResultTable(InstrumentFamily::Cfx96);
     EXPECT_EQ(Rows(t, {4}), (std::vector<std::string>{"A01", "B01", "A02"}));
   }
   {
     ResultTable t;
     for (const char* w : {"A1", "A2", "A10"})
       Add(t, {{"Pt", "FAM", "", w, "20"}, {"Pt", "JOE", "", w, "20"}, {"Pt", "CY5", "", w, "20"}});
-    t.BuildResultTable(Instrument::Ab7500);
+    t.BuildResultTable(InstrumentFamily::Ab7500);
     EXPECT_EQ(Rows(t, {4}), (std::vector<std::string>{"A10", "A1", "A2"}));
   }
   {
@@ -82,7 +82,7 @@ TEST(ResultTable, SortOrder) {
     Add(t, Well3("", "Pos Ctrl", "B01", "20", "20", "25"));
     Add(t, Well3("b2", "Unkn", "C01", "N/A", "N/A", "25"));
     Add(t, Well3("A2", "Unkn", "D01", "N/A", "N/A", "25"));
-    t.BuildResultTable(Instrument::Cfx96);
+    t.BuildResultTable(InstrumentFamily::Cfx96);
     EXPECT_EQ(Rows(t, {4, 5, 10}),
               (std::vector<std::string>{"D01|A2|Negative", "C01|b2|Negative", "A01|NC|Valid",
                                         "B01|PC|Valid", "G12|NC|Valid", "H12|PC|Valid"}));
@@ -95,7 +95,7 @@ TEST(ResultTable, CqColumnsAndSlots) {
   Add(t, Well3("S2", "Unkn", "A02", "N/A", "", "29.5"));
   Add(t, Well3("S3", "Unkn", "A03", "8", "123.456", "NaN"));
   Add(t, {{"S4", "FAM", "Unkn", "A04", "25"}, {"S4", "Cy5", "Unkn", "A04", "25"}});
-  t.BuildResultTable(Instrument::Cfx96);
+  t.BuildResultTable(InstrumentFamily::Cfx96);
   EXPECT_EQ(Rows(t, {5, 7, 8, 9, 10, 11}),
             (std::vector<std::string>{
                 "S1|25.43|27.10|30.02|Positive|",
@@ -109,18 +109,14 @@ TEST(ResultTable, CqColumnsAndSlots) {
 
 TEST(ResultTable, FourthDyeAndRepeatedDyeCountOnce) {
   ResultTable t;
-  std::vector<std::pair<int, int>> captions;
-  t.onCountersChanged = [&](std::int32_t p, std::int32_t n) { captions.emplace_back(p, n); };
   auto recs = Well3("S1", "Unkn", "A01", "20", "21", "25");
   recs.push_back({"S1", "ROX", "Unkn", "A01", "30"});
   Add(t, recs);
   Add(t, Well3("S2", "Unkn", "A02", "N/A", "N/A", "25"));
   Add(t, {{"S2", "HEX", "Unkn", "A02", "N/A"}});  // a repeated dye
-  t.BuildResultTable(Instrument::Cfx96);
+  t.BuildResultTable(InstrumentFamily::Cfx96);
   EXPECT_EQ(t.PosCount(), 1);
   EXPECT_EQ(t.NegCount(), 1);
-  EXPECT_EQ(captions.size(), 4u);  // S1 after HEX and ROX, S2 after its 3rd and 4th record
-  EXPECT_EQ(captions.back(), std::make_pair(1, 1));
   EXPECT_EQ(t.Grid().RowCount(), 3);
 }
 
@@ -134,7 +130,7 @@ TEST(ResultTable, AbVariantUsesJoeAndSamplePlusTask) {
   ab("NC1", "", "B1", "Undetermined", "Undetermined", "28");
   ab("P1", "UNKNOWN", "C1", "22", "23", "28");
   Add(t, {{"P2", "HEX", "UNKNOWN", "D1", "22"}});  // HEX is no AB dye
-  t.BuildResultTable(Instrument::Ab7500);
+  t.BuildResultTable(InstrumentFamily::Ab7500);
   EXPECT_EQ(Rows(t, {4, 5, 7, 10}),
             (std::vector<std::string>{"B1|NC1||Valid", "C1|P1|22.00|Positive", "D1|P2||",
                                       "A1|||Negative"}));
@@ -144,7 +140,7 @@ TEST(ResultTable, ResetAfterBuild) {
   ResultTable t;
   Add(t, Well3("S1", "Unkn", "A01", "20", "21", "25"));
   Add(t, Well3("S2", "Unkn", "A02", "20", "21", "25"));
-  t.BuildResultTable(Instrument::Cfx96);
+  t.BuildResultTable(InstrumentFamily::Cfx96);
   ASSERT_EQ(t.Grid().RowCount(), 3);
   t.ResetResultTable();
   EXPECT_EQ(t.Grid().RowCount(), 2);

@@ -27,10 +27,16 @@ inline const std::filesystem::path& RunFixtures() {
   return dir;
 }
 
-#define VELDRA_REQUIRE_RUN_FIXTURES()                                       \
-  do {                                                                      \
-    if (::veldra::testing::RunFixtures().empty())                           \
-      GTEST_SKIP() << "fixture generator unavailable (python3 + xlwt)";     \
+// Without the generator the tests that need its runs skip, except where
+// VELDRA_REQUIRE_FIXTURES is set (the project's test command sets it, having
+// installed the generator's modules): there they fail.
+#define VELDRA_REQUIRE_RUN_FIXTURES()                                            \
+  do {                                                                           \
+    if (::veldra::testing::RunFixtures().empty()) {                              \
+      if (std::getenv("VELDRA_REQUIRE_FIXTURES"))                                \
+        FAIL() << "fixture generator could not run (python3 + xlwt + openpyxl)"; \
+      GTEST_SKIP() << "fixture generator unavailable (python3 + xlwt)";          \
+    }                                                                            \
   } while (0)
 
 inline std::string ReadFile(const std::filesystem::path& p) {

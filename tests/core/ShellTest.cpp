@@ -5,9 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/Viewer.h"
+#include "core/data/ViewerData.h"
+#include "core/navigation/ResultFileList.h"
+#include "core/views/PlateMap.h"
 #include "core/shell/InstrumentSelection.h"
-#include "core/shell/ResultFileList.h"
 #include "core/shell/ShowSequence.h"
 
 namespace veldra {
@@ -87,16 +88,16 @@ TEST(InstrumentSelection, LookOfEachIndex) {
 
 TEST(InstrumentSelection, ChangeClearsOnlyALoadedSet) {
   for (int dataRows : {1, 2}) {
-    Viewer viewer;
+    ViewerData viewer;
     TextGrid& gdIf = viewer.gdIf.Grid();
     gdIf.SetRowCount(dataRows + 1);
     for (int r = 1; r <= dataRows; ++r) {
       gdIf.SetCell(kColWell, r, "A" + std::to_string(r));
       gdIf.SetCell(kColResult, r, "Positive");
     }
-    viewer.PaintPlateMap();
+    PaintPlateMap(viewer);
     viewer.chart.series[0] = {{1, 1}};
-    viewer.gdRaw.Grid().SetCell(0, 1, "A1");
+    viewer.gdRaw.grid.SetCell(0, 1, "A1");
     viewer.gdList.SetCell(0, 1, "summary.xls");
     viewer.messageLine = "Pleae check Other Equipment.";
     std::string instCode = "0";
@@ -104,17 +105,22 @@ TEST(InstrumentSelection, ChangeClearsOnlyALoadedSet) {
     const InstrumentChange change = ChangeInstrument(viewer, instCode, 2);
 
     const bool cleared = dataRows == 2;
-    EXPECT_EQ(change.viewsCleared, cleared);
-    EXPECT_EQ(change.resultListCurrentRow, cleared ? std::optional<int>(2) : std::nullopt);
+    // The clearing reports the views it changed, and row 2 as the current row.
+    const Changes clearing = Change::ResultList | Change::ResultListCurrent | Change::PlateMap |
+                             Change::Curves;
+    EXPECT_EQ(change.changes, (Change::Instrument | Change::MessageLine) |
+                                  (cleared ? clearing : Changes()));
+    if (cleared) EXPECT_EQ(viewer.gdIfState.currentRow, 2);
     EXPECT_EQ(instCode, "2");
-    EXPECT_EQ(viewer.instrumentIndex, 2);
+    EXPECT_EQ(viewer.instrument.index, 2);
+    EXPECT_EQ(viewer.instrument.family, InstrumentFamily::Ab7500);
     EXPECT_EQ(viewer.messageLine, "");
     EXPECT_EQ(gdIf.RowCount(), dataRows + 1);
     EXPECT_EQ(gdIf.Cell(kColWell, 1), cleared ? "" : "A1");
     EXPECT_EQ(gdIf.Cell(kColWell, 0), "Well");
     EXPECT_EQ(viewer.gdHole.BrushColor(1, 1).has_value(), !cleared);
     EXPECT_EQ(viewer.chart.series[0].empty(), cleared);
-    EXPECT_EQ(viewer.gdRaw.Grid().Cell(0, 1), "A1");
+    EXPECT_EQ(viewer.gdRaw.grid.Cell(0, 1), "A1");
     EXPECT_EQ(viewer.gdList.Cell(0, 1), "summary.xls");
   }
 }
@@ -141,14 +147,14 @@ TEST_F(ResultFileListTest, PairsByPositionAndIgnoresOtherCases) {
   Touch("Run1 - Quantification Amplification Results.xls");
   Touch("Run2 - Quantification Summary.xlsx");  // "*.xls" reaches .xlsx too
   Touch("run3 - quantification summary.xls");   // wrong case: not listed
-  Viewer viewer;
+  ViewerData viewer;
   int busy = 0;
   viewer.onBusy = [&](bool on) { busy += on ? 1 : -1; };
-  viewer.resultSetListRow = 3;
-  FillResultFileList(viewer, {Folder()});
+  viewer.gdListRow = 3;
+  EXPECT_EQ(FillResultFileList(viewer, {Folder()}), Changes(Change::ResultSetList));
   EXPECT_EQ(busy, 0);
   ASSERT_EQ(viewer.gdList.RowCount(), 3);
-  EXPECT_EQ(viewer.resultSetListRow, 1);
+  EXPECT_EQ(viewer.gdListRow, 1);
   EXPECT_EQ(viewer.gdList.Cell(0, 0), "Summary");
   EXPECT_EQ(viewer.gdList.Cell(0, 1), Path("Run1 - Quantification Summary.xls"));
   EXPECT_EQ(viewer.gdList.Cell(1, 1), Path("Run1 - Quantification Amplification Results.xls"));
@@ -158,9 +164,9 @@ TEST_F(ResultFileListTest, PairsByPositionAndIgnoresOtherCases) {
 
 TEST_F(ResultFileListTest, WithoutSummaryTheListStays) {
   Touch("Run1 - Quantification Amplification Results.xls");
-  Viewer viewer;
+  ViewerData viewer;
   viewer.gdList.SetCell(0, 1, "earlier.xls");
-  FillResultFileList(viewer, {Folder(), Path("missing")});
+  EXPECT_TRUE(FillResultFileList(viewer, {Folder(), Path("missing")}).Empty());
   EXPECT_EQ(viewer.gdList.RowCount(), 2);
   EXPECT_EQ(viewer.gdList.Cell(0, 1), "earlier.xls");
 }

@@ -5,12 +5,13 @@
 
 #include "app/shell/ErrorReport.h"
 #include "app/views/TextGridModel.h"
+#include "platform/VersionData.h"
 
 namespace veldra::app {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName("veldra-viewer");
-  setApplicationVersion("2.0.0.1");
+  setApplicationVersion(VELDRA_FILE_VERSION_TEXT);
   // Qt takes the user's locale for everything; the core's number texts
   // (Cq values read and written with '.') need the C rules for numbers.
   std::setlocale(LC_NUMERIC, "C");

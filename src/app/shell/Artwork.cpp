@@ -8,7 +8,8 @@
 
 #include "app/shell/Fonts.h"
 #include "app/views/CurveChart.h"
-#include "core/views/CurveView.h"
+#include "app/views/TextGridModel.h"
+#include "core/views/Palette.h"
 
 namespace veldra::app {
 
@@ -163,11 +164,13 @@ QPixmap PlateLegendPixmap(QSize size) {
   const double side = std::min(14, size.height() - 6);
   const double top = (size.height() - side) / 2.0;
   const double step = size.width() / 4.0;
-  // The verdict colours of the plate map.
-  DrawLegendMark(p, QRectF(8, top, side, side), QColor(95, 130, 190), "Negative");
-  DrawLegendMark(p, QRectF(8 + step, top, side, side), QColor(220, 83, 75), "Positive");
-  DrawLegendMark(p, QRectF(8 + 2 * step, top, side, side), QColor(100, 100, 100), "Inconclusive");
-  DrawLegendMark(p, QRectF(8 + 3 * step, top, side, side), QColor(250, 170, 60), "Invalid", "!");
+  // The verdict fills of the plate map, from the same palette.
+  DrawLegendMark(p, QRectF(8, top, side, side), ToQColor(kPlateNegativeBrush), "Negative");
+  DrawLegendMark(p, QRectF(8 + step, top, side, side), ToQColor(kPlatePositiveBrush), "Positive");
+  DrawLegendMark(p, QRectF(8 + 2 * step, top, side, side), ToQColor(kPlateInconclusiveBrush),
+                 "Inconclusive");
+  DrawLegendMark(p, QRectF(8 + 3 * step, top, side, side), ToQColor(kPlateOtherBrush), "Invalid",
+                 "!");
   return pixmap;
 }
 

@@ -25,10 +25,14 @@
 #include "app/views/CurveChart.h"
 #include "app/views/GridView.h"
 #include "app/views/WorkbookGrid.h"
-#include "core/shell/ResultFileList.h"
+#include "core/navigation/ResultFileList.h"
+#include "core/navigation/ResultItem.h"
 #include "core/shell/ShowSequence.h"
 #include "core/shell/VersionListing.h"
-#include "core/views/ResultListLook.h"
+#include "core/views/CurveView.h"
+#include "core/views/Palette.h"
+#include "core/views/PlateMap.h"
+#include "core/views/ResultList.h"
 #include "core/workbook/WorkbookLoader.h"
 #include "platform/ExecutablePath.h"
 #include "platform/FileSystem.h"
@@ -37,9 +41,12 @@ namespace veldra::app {
 
 namespace {
 
-QColor QtColor(Color c) {
-  return QColor(RedOf(c), GreenOf(c), BlueOf(c));
-}
+// Every change a failed operation may have left behind.
+constexpr Changes kEveryChange =
+    Change::ResultList | Change::Counters | Change::ResultListCurrent | Change::PlateMap |
+    Change::RawRows | Change::Curves | Change::ResultSetList | Change::Workbooks |
+    Change::ReferenceTable | Change::MessageLine | Change::Instrument |
+    Change::ExperimentFileName;
 
 GridView* MakeGrid(const QString& name, const TextGrid* grid, QWidget* parent,
                    bool headerColumn = false) {
@@ -49,11 +56,7 @@ GridView* MakeGrid(const QString& name, const TextGrid* grid, QWidget* parent,
 }  // namespace
 
 TF_MAIN::TF_MAIN(TGlobalVar& settings, QWidget* parent)
-    : QMainWindow(parent),
-      settings_(settings),
-      gdTemp_(100, 10),
-      gdXls1_(100, 10),
-      gdRefer_(MakeReferenceTable()) {
+    : QMainWindow(parent), settings_(settings) {
   setObjectName("F_Main");
   setWindowTitle("VELDRA Viewer");
   setWindowIcon(AppIcon());
@@ -95,13 +98,12 @@ TF_MAIN::TF_MAIN(TGlobalVar& settings, QWidget* parent)
   setStatusBar(status);
 
   WireCore();
-  RefreshViews();
+  ApplyChanges(kEveryChange);
 }
 
 TF_MAIN::~TF_MAIN() {
-  // The core must not call back into widgets that are going away.
-  viewer_.gdIf.onCountersChanged = nullptr;
-  viewer_.onBusy = nullptr;
+  // The core must not call back into a window that is going away.
+  data_.onBusy = nullptr;
 }
 
 // ---------------------------------------------------------------- layout
@@ -160,12 +162,12 @@ QWidget* TF_MAIN::BuildCounterStrip(QWidget* parent) {
     mark->setGeometry(x, 8, 30, 30);
     return mark;
   };
-  square("NegMark", QColor(87, 87, 255), "Neg", 10);
+  square("NegMark", ToQColor(kResultNegativeFont), "Neg", 10);
   TNCNT_ = new QLabel("N", PnCnt_);
   TNCNT_->setObjectName("TNCNT");
   TNCNT_->setFont(DesignFont(16, true));
   TNCNT_->setGeometry(46, 8, 120, 30);
-  square("PosMark", QColor(255, 102, 102), "Pos", 180);
+  square("PosMark", ToQColor(kResultPositiveFont), "Pos", 180);
   TPcnt_ = new QLabel("P", PnCnt_);
   TPcnt_->setObjectName("TPcnt");
   TPcnt_->setFont(DesignFont(16, true));
@@ -218,7 +220,7 @@ QWidget* TF_MAIN::BuildLeftColumn() {
   connect(shtv1_, &FolderTree::itemDoubleClicked, this,
           Guarded([this](const QString& path) { shtv1DblClick(path); }));
 
-  gdList_ = MakeGrid("gdList", &viewer_.gdList, inner);
+  gdList_ = MakeGrid("gdList", &data_.gdList, inner);
   gdList_->SetDesignWidths({143, 151});
   gdList_->setAlternatingRowColors(true);
   gdList_->horizontalHeader()->setStretchLastSection(false);
@@ -236,22 +238,24 @@ QWidget* TF_MAIN::BuildCentre() {
   QFrame* pnCenter = MakePanel("pnCenter", centre, std::nullopt);
   auto* centreLayout = new QVBoxLayout(pnCenter);
   centreLayout->setContentsMargins(0, 0, 0, 0);
-  gdIf_ = MakeGrid("gdIf", &viewer_.gdIf.Grid(), pnCenter);
+  gdIf_ = MakeGrid("gdIf", &data_.gdIf.Grid(), pnCenter);
   gdIf_->setFont(HangulFont(12));
   gdIf_->horizontalHeader()->setFont(HangulFont(12));
-  gdIf_->SetDesignWidths({42, 101, 76, 91, 48, 81, 77, 66, 64, 62, 100, 1});
+  std::vector<int> widths;
+  for (const ResultColumnInfo& column : kResultColumns) widths.push_back(column.designWidth);
+  gdIf_->SetDesignWidths(widths);
   gdIf_->horizontalHeader()->setStretchLastSection(true);
   gdIf_->setSelectionBehavior(QAbstractItemView::SelectRows);
   gdIf_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   gdIf_->Model()->SetLook([this](int col, int row) {
     GridCellLook look;
-    if (auto c = ResultFontColor(viewer_.gdIf.Grid(), col, row)) look.foreground = QtColor(*c);
+    if (auto c = ResultFontColor(data_.gdIf.Grid(), col, row)) look.foreground = ToQColor(*c);
     return look;
   });
   centreLayout->addWidget(gdIf_);
   QFrame* hidden = MakePanel("Panel20", pnCenter, std::nullopt);
   auto* hiddenLayout = new QVBoxLayout(hidden);
-  gdWbFlex_ = new WorkbookGrid("gdWbFlex", &viewer_.gdWbFlex, hidden);
+  gdWbFlex_ = new WorkbookGrid("gdWbFlex", &data_.gdWbFlex, hidden);
   auto* tabs = new QTabBar(hidden);
   tabs->setObjectName("Tabs");
   hiddenLayout->addWidget(gdWbFlex_);
@@ -269,13 +273,13 @@ QWidget* TF_MAIN::BuildCentre() {
   stack->setFixedWidth(496);
   auto* stackLayout = new QStackedLayout(stack);
   stackLayout->setStackingMode(QStackedLayout::StackAll);
-  gdXls1View_ = MakeGrid("gdXls1", &gdXls1_, stack);
-  gdTempView_ = MakeGrid("gdTemp", &gdTemp_, stack);
+  gdXls1View_ = MakeGrid("gdXls1", &data_.gdXls1, stack);
+  gdTempView_ = MakeGrid("gdTemp", &data_.gdTemp, stack);
   stackLayout->addWidget(gdXls1View_);
   stackLayout->addWidget(gdTempView_);
   stackLayout->setCurrentWidget(gdTempView_);
   tempRow->addWidget(stack);
-  gdGXls_ = new WorkbookGrid("gdGXls", &viewer_.gdGXls, pnTemp_);
+  gdGXls_ = new WorkbookGrid("gdGXls", &data_.gdGXls, pnTemp_);
   tempRow->addWidget(gdGXls_, 1);
   pnTemp_->hide();
   column->addWidget(pnTemp_);
@@ -285,11 +289,11 @@ QWidget* TF_MAIN::BuildCentre() {
   referPanel->setFixedHeight(205);
   auto* referLayout = new QVBoxLayout(referPanel);
   referLayout->setContentsMargins(0, 0, 0, 0);
-  gdReferView_ = MakeGrid("gdRefer", &gdRefer_, referPanel);
+  gdReferView_ = MakeGrid("gdRefer", &data_.gdRefer, referPanel);
   gdReferView_->SetDesignWidths({89, 102, 104, 93, 129, 289});
   gdReferView_->setAlternatingRowColors(true);
   referLayout->addWidget(gdReferView_);
-  gdBook2_ = new WorkbookGrid("gdBook2", &viewer_.gdBook2, gdReferView_);
+  gdBook2_ = new WorkbookGrid("gdBook2", &data_.gdBook2, gdReferView_);
   gdBook2_->setGeometry(360, 24, 320, 150);
   gdBook2_->hide();
   Memo1_ = new QPlainTextEdit(gdReferView_);
@@ -308,7 +312,7 @@ QWidget* TF_MAIN::BuildRightColumn() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
 
-  gdHole_ = MakeGrid("gdHole", &viewer_.gdHole.Grid(), right, true);
+  gdHole_ = MakeGrid("gdHole", &data_.gdHole.grid, right, true);
   gdHole_->SetRowHeight(25);
   gdHole_->horizontalHeader()->setDefaultSectionSize(33);
   gdHole_->horizontalHeader()->setMinimumSectionSize(1);
@@ -321,12 +325,12 @@ QWidget* TF_MAIN::BuildRightColumn() {
   gdHole_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   gdHole_->Model()->SetAlignment(Qt::AlignCenter);
   gdHole_->Model()->SetLook([this](int col, int row) {
-    const PlateMap& plate = viewer_.gdHole;
+    const PlateMap& plate = data_.gdHole;
     GridCellLook look;
-    if (auto c = plate.BrushColor(col, row)) look.background = QtColor(*c);
-    if (auto c = plate.FontColor(col, row)) look.foreground = QtColor(*c);
-    if (plate.SelectionRectangle() && col == plate.CurrentCol() && row == plate.CurrentRow())
-      look.outline = QtColor(plate.SelectionColor());
+    if (auto c = plate.BrushColor(col, row)) look.background = ToQColor(*c);
+    if (auto c = plate.FontColor(col, row)) look.foreground = ToQColor(*c);
+    if (plate.selectionRectangle && col == plate.currentCol && row == plate.currentRow)
+      look.outline = ToQColor(plate.selectionColor);
     return look;
   });
   column->addWidget(gdHole_);
@@ -337,7 +341,7 @@ QWidget* TF_MAIN::BuildRightColumn() {
   plateLegend->setFixedHeight(24);
   column->addWidget(plateLegend);
 
-  Chart1_ = new CurveChart(&viewer_.chart, right);
+  Chart1_ = new CurveChart(&data_.chart, right);
   Chart1_->setFixedHeight(267);
   column->addWidget(Chart1_);
 
@@ -348,18 +352,14 @@ QWidget* TF_MAIN::BuildRightColumn() {
   column->addWidget(curveLegend);
 
   // 361 pixels at the design size; it takes what the window leaves below.
-  gdRaw_ = MakeGrid("gdRaw", &viewer_.gdRaw.Grid(), right);
+  gdRaw_ = MakeGrid("gdRaw", &data_.gdRaw.grid, right);
   gdRaw_->SetDesignWidths({41, 41, 60, 60, 73, 187});
   column->addWidget(gdRaw_, 1);
   return right;
 }
 
 void TF_MAIN::WireCore() {
-  viewer_.gdIf.onCountersChanged = [this](std::int32_t pos, std::int32_t neg) {
-    TPcnt_->setText(QString::number(pos));
-    TNCNT_->setText(QString::number(neg));
-  };
-  viewer_.onBusy = [](bool busy) {
+  data_.onBusy = [](bool busy) {
     if (busy)
       QApplication::setOverrideCursor(Qt::WaitCursor);
     else
@@ -367,35 +367,48 @@ void TF_MAIN::WireCore() {
   };
 }
 
-// ---------------------------------------------------------------- refresh
+// ---------------------------------------------------------------- changes
 
-void TF_MAIN::RefreshResultList() {
-  gdIf_->Refresh();
+void TF_MAIN::ApplyChanges(Changes changes) {
+  if (changes.Has(Change::ResultList)) gdIf_->Update();
+  if (changes.Has(Change::ResultListCurrent)) gdIf_->SetCurrentGridRow(data_.gdIfState.currentRow);
+  if (changes.Has(Change::Counters)) {
+    TPcnt_->setText(QString::number(data_.gdIf.PosCount()));
+    TNCNT_->setText(QString::number(data_.gdIf.NegCount()));
+  }
+  if (changes.Has(Change::PlateMap)) {
+    gdHole_->Update();
+    const PlateMap& plate = data_.gdHole;
+    gdHole_->setCurrentIndex(gdHole_->Model()->index(plate.currentRow - 1, plate.currentCol - 1));
+  }
+  if (changes.Has(Change::RawRows)) gdRaw_->Update();
+  if (changes.Has(Change::Curves)) Chart1_->Update();
+  if (changes.Has(Change::ResultSetList)) {
+    gdList_->Update();
+    gdList_->SetCurrentGridRow(data_.gdListRow);
+  }
+  if (changes.Has(Change::Workbooks)) {
+    gdWbFlex_->Update();
+    gdGXls_->Update();
+    gdBook2_->Update();
+    gdXls1View_->Update();
+  }
+  if (changes.Has(Change::ReferenceTable)) {
+    gdTempView_->Update();
+    gdReferView_->Update();
+  }
+  if (changes.Has(Change::MessageLine)) messageLine_->setText(FromNarrow(data_.messageLine));
 }
 
-void TF_MAIN::RefreshPlateMap() {
-  gdHole_->Refresh();
-  const PlateMap& plate = viewer_.gdHole;
-  gdHole_->setCurrentIndex(gdHole_->Model()->index(plate.CurrentRow() - 1, plate.CurrentCol() - 1));
-}
-
-void TF_MAIN::RefreshStatusLine() {
-  messageLine_->setText(FromNarrow(viewer_.messageLine));
-}
-
-void TF_MAIN::RefreshViews() {
-  RefreshResultList();
-  RefreshPlateMap();
-  gdList_->Refresh();
-  gdRaw_->Refresh();
-  gdReferView_->Refresh();
-  gdTempView_->Refresh();
-  gdXls1View_->Refresh();
-  gdGXls_->Refresh();
-  gdWbFlex_->Refresh();
-  gdBook2_->Refresh();
-  Chart1_->Refresh();
-  RefreshStatusLine();
+void TF_MAIN::RunOperations(const std::function<Changes()>& operations) {
+  Changes changes;
+  try {
+    changes = operations();
+  } catch (...) {
+    ApplyChanges(kEveryChange);
+    throw;
+  }
+  ApplyChanges(changes);
 }
 
 // ---------------------------------------------------------------- show sequence
@@ -414,19 +427,23 @@ void TF_MAIN::showEvent(QShowEvent* event) {
 }
 
 void TF_MAIN::FormShow() {
-  struct RefreshOnExit {
+  // An error ends the sequence at its step; what the steps before it changed
+  // is shown all the same.
+  Changes changes;
+  struct ApplyOnExit {
     TF_MAIN* window;
-    ~RefreshOnExit() { window->RefreshViews(); }
-  } refresh{this};
+    Changes& changes;
+    ~ApplyOnExit() { window->ApplyChanges(changes); }
+  } apply{this, changes};
 
   const std::string root = RootFolderOf(settings_.XlsxPaths);  // 1
   pnPath_->setText(FromNarrow(PathPanelCaption(root)));        // 2
   if (platform::IsExistingFolder(root))                        // 3
     shtv1_->SetRoot(QFile::decodeName(QByteArray::fromStdString(root)), true);
-  FillResultFileList(viewer_, settings_.XlsxPaths);  // 4
-  gdList_->Refresh();
-  ImportSheet(settings_.ExePath + kReferenceTableFileName, "", gdTemp_);  // 5
-  const int index = InstCodeToIndex(settings_.InstCode);                  // 6
+  changes |= FillResultFileList(data_, settings_.XlsxPaths);  // 4
+  changes |= Change::ReferenceTable;
+  ImportSheet(settings_.ExePath + kReferenceTableFileName, "", data_.gdTemp);  // 5
+  const int index = InstCodeToIndex(settings_.InstCode);                       // 6
   {
     const QSignalBlocker blocker(cmbxINM_);
     if (index >= 0 && index < cmbxINM_->count()) {
@@ -436,11 +453,13 @@ void TF_MAIN::FormShow() {
       cmbxINM_->setEditText(QString());
     }
   }
-  cmbxINMChange();                       // 7
-  CopyReferenceRows(gdTemp_, gdRefer_);  // 8
-  gdIf_->SetWheelStep(1);                // 9
-  HideIdentityColumns(viewer_.gdIf.Grid());
-  viewer_.chart.axesVisible = false;  // 10
+  cmbxINMChange();                                 // 7
+  CopyReferenceRows(data_.gdTemp, data_.gdRefer);  // 8
+  gdIf_->SetWheelStep(1);                          // 9
+  HideIdentityColumns(data_.gdIf.Grid());
+  changes |= Change::ResultList;
+  data_.chart.axesVisible = false;  // 10
+  changes |= Change::Curves;
 }
 
 // ---------------------------------------------------------------- instrument selection
@@ -454,14 +473,9 @@ void TF_MAIN::ShowInstrumentLook(const InstrumentLook& look) {
 
 void TF_MAIN::cmbxINMChange() {
   const InstrumentChange change =
-      ChangeInstrument(viewer_, settings_.InstCode, cmbxINM_->currentIndex());
+      ChangeInstrument(data_, settings_.InstCode, cmbxINM_->currentIndex());
   ShowInstrumentLook(change.look);
-  RefreshStatusLine();
-  if (!change.viewsCleared) return;
-  RefreshResultList();
-  if (change.resultListCurrentRow) gdIf_->SetCurrentGridRow(*change.resultListCurrentRow);
-  RefreshPlateMap();
-  Chart1_->Refresh();
+  ApplyChanges(change.changes);
 }
 
 void TF_MAIN::cmbxINMTextEdited(const QString& text) {
@@ -490,19 +504,15 @@ void TF_MAIN::EquipmentClick(int item) {
 }
 
 void TF_MAIN::ClearResultList() {
-  const auto row = veldra::ClearResultList(viewer_.gdIf.Grid());
-  RefreshResultList();
-  if (row) gdIf_->SetCurrentGridRow(*row);
+  ApplyChanges(veldra::ClearResultList(data_));
 }
 
 void TF_MAIN::ClearPlateMap() {
-  viewer_.ClearPlateMap();
-  RefreshPlateMap();
+  ApplyChanges(veldra::ClearPlateMap(data_));
 }
 
 void TF_MAIN::ClearChartSeries() {
-  viewer_.ClearChartSeries();
-  Chart1_->Refresh();
+  ApplyChanges(veldra::ClearChartSeries(data_));
 }
 
 // ---------------------------------------------------------------- HELP and FILE
@@ -534,16 +544,12 @@ void TF_MAIN::CLOSE1Click() {
 
 void TF_MAIN::shtv1Change(const QString& path) {
   if (path.isEmpty()) return;
-  FillResultFileList(viewer_, {QFile::encodeName(path).toStdString()});
-  gdList_->Refresh();
+  RunOperations(
+      [&] { return FillResultFileList(data_, {QFile::encodeName(path).toStdString()}); });
 }
 
 void TF_MAIN::shtv1DblClick(const QString& path) {
-  struct RefreshOnExit {
-    TF_MAIN* window;
-    ~RefreshOnExit() { window->RefreshViews(); }
-  } refresh{this};
-  viewer_.OpenResultItem(QFile::encodeName(path).toStdString());
+  RunOperations([&] { return OpenResultItem(data_, QFile::encodeName(path).toStdString()); });
 }
 
 }  // namespace veldra::app

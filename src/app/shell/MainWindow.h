@@ -2,8 +2,10 @@
 
 #include <QMainWindow>
 #include <array>
+#include <functional>
 
-#include "core/Viewer.h"
+#include "core/data/Changes.h"
+#include "core/data/ViewerData.h"
 #include "core/settings/GlobalVar.h"
 #include "core/shell/InstrumentSelection.h"
 #include "core/workbook/TextGrid.h"
@@ -26,8 +28,9 @@ class FolderTree;
 class GridView;
 class WorkbookGrid;
 
-// The main window F_Main. It holds the widgets and shows the data of the core
-// Viewer; its handlers read the event, call the core and refresh the widgets.
+// The main window F_Main. It holds the widgets and shows the core's
+// ViewerData; a handler reads the event, calls core operations and applies
+// the Changes they report to just the views that show them.
 // Every widget carries its component name as object name.
 class TF_MAIN : public QMainWindow {
   Q_OBJECT
@@ -36,10 +39,8 @@ class TF_MAIN : public QMainWindow {
   explicit TF_MAIN(TGlobalVar& settings, QWidget* parent = nullptr);
   ~TF_MAIN() override;
 
-  Viewer& viewer() { return viewer_; }
+  ViewerData& data() { return data_; }
   TGlobalVar& settings() { return settings_; }
-  const TextGrid& gdRefer() const { return gdRefer_; }
-  const TextGrid& gdTemp() const { return gdTemp_; }
 
   // --- handlers ---
   void FormShow();
@@ -61,8 +62,8 @@ class TF_MAIN : public QMainWindow {
   void ClearPlateMap();
   void ClearChartSeries();
 
-  // Re-reads every view from the core.
-  void RefreshViews();
+  // Updates the views that show what changed.
+  void ApplyChanges(Changes changes);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -82,15 +83,13 @@ class TF_MAIN : public QMainWindow {
   void EquipmentClick(int item);
   void cmbxINMTextEdited(const QString& text);
   void ShowInstrumentLook(const InstrumentLook& look);
-  void RefreshResultList();
-  void RefreshPlateMap();
-  void RefreshStatusLine();
+  // Runs core operations and applies what they changed. When an operation
+  // fails half-way, every view is updated before the error goes on to the
+  // error box, so nothing on the screen disagrees with the data.
+  void RunOperations(const std::function<Changes()>& operations);
 
   TGlobalVar& settings_;
-  Viewer viewer_;
-  TextGrid gdTemp_;   // the reference sheet as imported
-  TextGrid gdXls1_;   // work grid of the CFX96 import
-  TextGrid gdRefer_;  // the reference table shown
+  ViewerData data_;
   bool shown_ = false;
 
   // menu

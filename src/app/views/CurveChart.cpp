@@ -6,17 +6,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/views/TextGridModel.h"
+#include "core/views/Palette.h"
+
 namespace veldra::app {
 
 QColor CurveColor(int series) {
-  switch (series) {
-    case ChartSeries::kRdRp:
-      return QColor(255, 110, 110);
-    case ChartSeries::kE:
-      return QColor(40, 80, 230);
-    default:
-      return QColor(30, 160, 60);
-  }
+  return ToQColor(kCurveColors[static_cast<std::size_t>(std::clamp(series, 0, 2))]);
 }
 
 CurveChart::CurveChart(const ChartSeries* series, QWidget* parent)
@@ -43,10 +39,10 @@ CurveChart::CurveChart(const ChartSeries* series, QWidget* parent)
   }
   setChart(chart);
   setRenderHint(QPainter::Antialiasing);
-  Refresh();
+  Update();
 }
 
-void CurveChart::Refresh() {
+void CurveChart::Update() {
   double minX = 0, maxX = 1, minY = 0, maxY = 1;
   bool any = false;
   for (int i = 0; i < 3; ++i) {

@@ -3,7 +3,7 @@
 #include <QChartView>
 #include <array>
 
-#include "core/views/CurveView.h"
+#include "core/data/ViewGrids.h"
 
 class QLineSeries;
 class QValueAxis;
@@ -22,7 +22,7 @@ class CurveChart : public QChartView {
   CurveChart(const ChartSeries* series, QWidget* parent);
 
   // Re-reads the points and the axes' visibility.
-  void Refresh();
+  void Update();
   QLineSeries* Series(int index) const { return lines_[index]; }
   QValueAxis* BottomAxis() const { return bottom_; }
   QValueAxis* LeftAxis() const { return left_; }

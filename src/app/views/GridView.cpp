@@ -51,8 +51,9 @@ void GridView::SetRowHeight(int pixels) {
   horizontalHeader()->setFixedHeight(pixels);
 }
 
-void GridView::Refresh() {
-  model_->Refresh();
+void GridView::Update() {
+  model_->Update();
+  ApplyWidths();
 }
 
 void GridView::ApplyWidths() {

@@ -24,8 +24,9 @@ class GridView : public QTableView {
   void SetWheelStep(int rows) { wheelStep_ = rows; }
   int WheelStep() const { return wheelStep_; }
 
-  // Re-reads the grid and applies its column widths.
-  void Refresh();
+  // Shows what changed in the grid and applies its column widths; the
+  // current cell and the selection stay where their rows still exist.
+  void Update();
   // Makes grid row `row` (1 = first data row) current, as far as it exists.
   void SetCurrentGridRow(int row);
   // The current cell as a grid address (col, row), or (-1, -1).

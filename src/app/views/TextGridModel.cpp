@@ -9,25 +9,53 @@ QString FromNarrow(const std::string& text) {
 }
 
 TextGridModel::TextGridModel(const TextGrid* grid, bool headerColumn, QObject* parent)
-    : QAbstractTableModel(parent), grid_(grid), headerCols_(headerColumn ? 1 : 0) {}
+    : QAbstractTableModel(parent), grid_(grid), headerCols_(headerColumn ? 1 : 0) {
+  rows_ = GridRows();
+  cols_ = GridCols();
+}
+
+int TextGridModel::GridRows() const { return std::max(0, grid_->RowCount() - 1); }
+int TextGridModel::GridCols() const { return std::max(0, grid_->ColCount() - headerCols_); }
 
 void TextGridModel::SetGrid(const TextGrid* grid) {
   beginResetModel();
   grid_ = grid;
+  rows_ = GridRows();
+  cols_ = GridCols();
   endResetModel();
 }
 
-void TextGridModel::Refresh() {
-  beginResetModel();
-  endResetModel();
+void TextGridModel::Update() {
+  const int rows = GridRows(), cols = GridCols();
+  if (rows < rows_) {
+    beginRemoveRows({}, rows, rows_ - 1);
+    rows_ = rows;
+    endRemoveRows();
+  } else if (rows > rows_) {
+    beginInsertRows({}, rows_, rows - 1);
+    rows_ = rows;
+    endInsertRows();
+  }
+  if (cols < cols_) {
+    beginRemoveColumns({}, cols, cols_ - 1);
+    cols_ = cols;
+    endRemoveColumns();
+  } else if (cols > cols_) {
+    beginInsertColumns({}, cols_, cols - 1);
+    cols_ = cols;
+    endInsertColumns();
+  }
+  if (rows_ > 0 && cols_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1));
+  if (cols_ > 0) emit headerDataChanged(Qt::Horizontal, 0, cols_ - 1);
+  if (rows_ > 0 && headerCols_ > 0) emit headerDataChanged(Qt::Vertical, 0, rows_ - 1);
 }
 
 int TextGridModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : std::max(0, grid_->RowCount() - 1);
+  return parent.isValid() ? 0 : rows_;
 }
 
 int TextGridModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : std::max(0, grid_->ColCount() - headerCols_);
+  return parent.isValid() ? 0 : cols_;
 }
 
 QVariant TextGridModel::data(const QModelIndex& index, int role) const {

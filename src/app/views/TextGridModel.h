@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/data/Color.h"
 #include "core/workbook/TextGrid.h"
 
 namespace veldra::app {
@@ -19,7 +20,9 @@ struct GridCellLook {
 // Shows a core TextGrid, read-only. Row 0 of the grid is the horizontal
 // header; with a header column, column 0 is the vertical header. Model cell
 // (r, c) is grid cell (c + headerCols, r + 1). The grid is read on demand:
-// after a core operation changes it, call Refresh.
+// after a core operation changes it, call Update, which tells the views of
+// the rows and columns added or removed at the end and of the cells changed,
+// so a view keeps its current cell and selection where they still exist.
 class TextGridModel : public QAbstractTableModel {
   Q_OBJECT
 
@@ -37,8 +40,8 @@ class TextGridModel : public QAbstractTableModel {
   const TextGrid& Grid() const { return *grid_; }
   int HeaderCols() const { return headerCols_; }
 
-  // Re-reads the grid: sizes and texts.
-  void Refresh();
+  // Tells the views what changed in the grid: sizes and texts.
+  void Update();
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -47,13 +50,22 @@ class TextGridModel : public QAbstractTableModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
  private:
+  int GridRows() const;
+  int GridCols() const;
+
   const TextGrid* grid_;
   int headerCols_;
+  // The sizes the views were last told of.
+  int rows_ = 0;
+  int cols_ = 0;
   LookFn look_;
   Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
 };
 
 // A core text in the narrow encoding as a QString.
 QString FromNarrow(const std::string& text);
+
+// A core colour as a QColor.
+inline QColor ToQColor(Color c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
 
 }  // namespace veldra::app

@@ -22,11 +22,11 @@ WorkbookGrid::WorkbookGrid(const QString& name, WorkbookView* book, QWidget* par
   connect(sheets_, &QTabBar::currentChanged, this, [this](int index) {
     if (index < 0 || index == book_->ActiveSheet()) return;
     book_->SetActiveSheet(index);
-    grid_->Refresh();
+    grid_->Update();
   });
 }
 
-void WorkbookGrid::Refresh() {
+void WorkbookGrid::Update() {
   {
     const QSignalBlocker blocker(sheets_);
     while (sheets_->count() > 0) sheets_->removeTab(0);
@@ -34,7 +34,7 @@ void WorkbookGrid::Refresh() {
     sheets_->setCurrentIndex(book_->ActiveSheet());
   }
   sheets_->setVisible(book_->SheetCount() > 0);
-  grid_->Refresh();
+  grid_->Update();
 }
 
 }  // namespace veldra::app

@@ -16,7 +16,8 @@ class WorkbookGrid : public QWidget {
 
  public:
   WorkbookGrid(const QString& name, WorkbookView* book, QWidget* parent);
-  void Refresh();
+  // Shows the sheets and the active sheet as the core holds them now.
+  void Update();
   GridView* Grid() const { return grid_; }
 
  private:

@@ -1,8 +1,12 @@
 // The AB 7500 / 7500 Fast import: one .xls workbook with a "Results" and an
 // "Amplification Data" sheet.
-#include "core/Viewer.h"
-#include "core/import/BusyScope.h"
+#include "core/import/AbImport.h"
+
+#include "core/data/BusyScope.h"
+#include "core/import/ImportCommon.h"
 #include "core/text/PathText.h"
+#include "core/views/CurveView.h"
+#include "core/views/PlateMap.h"
 #include "platform/FileSystem.h"
 
 namespace veldra {
@@ -16,55 +20,61 @@ bool IsBlankText(const std::string& s) {
   return true;
 }
 
-// Sheet columns A..G of the Results sheet as grid columns.
-constexpr int kSheetA = 1, kSheetB = 2, kSheetC = 3, kSheetD = 4, kSheetE = 5, kSheetG = 7;
-
 }  // namespace
 
-void Viewer::OpenAbFile(const std::string& path) {
-  BusyScope busy(onBusy);
-  if (platform::IsExistingFolder(path)) return;
-  if (ExtractFileExt(path) == ".xls") {
-    ClearPlateMap();
-    ClearRawGrid();
-    LoadAbResults(path);
-    LoadAbAmplification(path);
-  } else {
-    messageLine = kMsgCheckOther;
+Changes OpenAbFile(ViewerData& data, const std::string& path) {
+  BusyScope busy(data.onBusy);
+  if (platform::IsExistingFolder(path)) return {};
+  if (ExtractFileExt(path) != ".xls") {
+    data.messageLine = kMsgCheckOther;
+    return Change::MessageLine;
   }
+  Changes changes = ClearPlateMap(data);
+  changes |= ClearRawGrid(data);
+  changes |= LoadAbResults(data, path);
+  changes |= LoadAbAmplification(data, path);
+  return changes;
 }
 
-void Viewer::LoadAbResults(const std::string& path) {
+Changes LoadAbResults(ViewerData& data, const std::string& path) {
+  const InstrumentFamilyTable& family = FamilyTable(InstrumentFamily::Ab7500);
+  ResultTable& gdIf = data.gdIf;
   gdIf.ResetResultTable();
-  ExperimentFileName.clear();
-  if (!platform::IsExistingFile(path)) return;
+  data.ExperimentFileName.clear();
+  Changes changes = Change::ResultList | Change::ExperimentFileName;
+  if (!platform::IsExistingFile(path)) return changes;
 
-  ImportSheet(path, "Results", gdGXls.Grid());
-  const TextGrid& grid = gdGXls.Grid();
+  ImportSheet(path, family.resultsSheet, data.gdGXls.Grid());
+  changes |= Change::Workbooks;
+  const TextGrid& grid = data.gdGXls.Grid();
 
   if (const auto cell = FindCellColumnwise(grid, "Experiment File Name"))
-    ExperimentFileName = grid.Cell(cell->first + 1, cell->second);
-  ExperimentFileName = CutExperimentFileName(ExperimentFileName);
+    data.ExperimentFileName = grid.Cell(cell->first + 1, cell->second);
+  data.ExperimentFileName = CutExperimentFileName(data.ExperimentFileName);
 
+  const RecordColumns& cols = family.recordColumns;
   const auto wellCell = FindCellColumnwise(grid, "Well");
   const int headerRow = wellCell ? wellCell->second : 0;
   for (int r = headerRow + 1; r < grid.RowCount(); ++r) {
-    const std::string& target = grid.Cell(kSheetC, r);
-    const std::string& content = grid.Cell(kSheetD, r);
+    const std::string& target = grid.Cell(cols.target, r);
+    const std::string& content = grid.Cell(cols.content, r);
     if (IsBlankText(target) && IsBlankText(content)) continue;
-    std::string cq = grid.Cell(kSheetG, r);
-    if (cq == "Undetermined") cq = "N/A";
-    gdIf.AddInstrumentRecord(grid.Cell(kSheetB, r), grid.Cell(kSheetE, r), target, content,
-                             grid.Cell(kSheetA, r), cq);
+    std::string cq = grid.Cell(cols.cq, r);
+    if (cq == kCqUndetermined) cq = kCqNone;
+    gdIf.AddInstrumentRecord(grid.Cell(cols.sample, r), grid.Cell(cols.dye, r), target, content,
+                             grid.Cell(cols.well, r), cq);
   }
-  if (!gdIf.HasRecords()) return;
-  gdIf.BuildResultTable(Instrument::Ab7500);
-  PaintPlateMap();
+  if (!gdIf.HasRecords()) return changes;
+  gdIf.BuildResultTable(InstrumentFamily::Ab7500);
+  return changes | Change::Counters | PaintPlateMap(data);
 }
 
-void Viewer::LoadAbAmplification(const std::string& path) {
-  ClearChartSeries();
-  if (platform::IsExistingFile(path)) ImportSheet(path, "Amplification Data", gdBook2.Grid());
+Changes LoadAbAmplification(ViewerData& data, const std::string& path) {
+  Changes changes = ClearChartSeries(data);
+  if (!platform::IsExistingFile(path)) return changes;
+  ImportSheet(path, FamilyTable(InstrumentFamily::Ab7500).amplificationSheet,
+              data.gdBook2.Grid());
+  return changes | Change::Workbooks;
 }
 
 }  // namespace veldra

@@ -2,9 +2,14 @@
 // Quantification Amplification Results workbook.
 #include <array>
 
-#include "core/Viewer.h"
-#include "core/import/BusyScope.h"
+#include "core/import/CfxImport.h"
+
+#include "core/data/BusyScope.h"
+#include "core/import/ImportCommon.h"
 #include "core/text/PathText.h"
+#include "core/views/CurveView.h"
+#include "core/views/PlateMap.h"
+#include "core/views/ResultList.h"
 #include "platform/FileSystem.h"
 
 namespace veldra {
@@ -19,14 +24,11 @@ bool IsLockFile(const std::string& name) {
 
 // Grid columns of the summary's fields, found by their header texts in the
 // header row; a header that is not there keeps the classic column (B..F).
-struct SummaryColumns {
-  int well = 2, fluor = 3, content = 4, sample = 5, cq = 6;
-};
-
-SummaryColumns FindSummaryColumns(const TextGrid& grid, int headerRow) {
-  SummaryColumns cols;
+// See docs/decisions.md, "CFX96 Summary columns found by their headers".
+RecordColumns FindSummaryColumns(const TextGrid& grid, int headerRow) {
+  RecordColumns cols = FamilyTable(InstrumentFamily::Cfx96).recordColumns;
   const std::array<std::pair<const char*, int*>, 5> fields = {{{"Well", &cols.well},
-                                                               {"Fluor", &cols.fluor},
+                                                               {"Fluor", &cols.dye},
                                                                {"Content", &cols.content},
                                                                {"Sample", &cols.sample},
                                                                {"Cq", &cols.cq}}};
@@ -41,15 +43,16 @@ SummaryColumns FindSummaryColumns(const TextGrid& grid, int headerRow) {
 
 }  // namespace
 
-void Viewer::OpenCfxFolder(const std::string& pathIn) {
-  BusyScope busy(onBusy);
+Changes OpenCfxFolder(ViewerData& data, const std::string& pathIn) {
+  BusyScope busy(data.onBusy);
+  Changes changes;
   std::string path = pathIn;
   std::string summaryPath, amplificationPath;
 
   if (!platform::IsExistingFolder(path) && platform::IsExistingFile(path)) {
     path = ExtractFilePath(path);
-    ClearPlateMap();
-    ClearRawGrid();
+    changes |= ClearPlateMap(data);
+    changes |= ClearRawGrid(data);
   }
   path = IncludeTrailingSeparator(path);
 
@@ -74,48 +77,57 @@ void Viewer::OpenCfxFolder(const std::string& pathIn) {
   }
 
   if (!summaryPath.empty() && !amplificationPath.empty()) {
-    LoadCfxSummary(summaryPath);
-    LoadCfxAmplification(amplificationPath);
+    changes |= LoadCfxSummary(data, summaryPath);
+    changes |= LoadCfxAmplification(data, amplificationPath);
   } else {
-    messageLine = kMsgCheckCfx;
-    ClearResultSetList();
+    data.messageLine = kMsgCheckCfx;
+    changes |= Change::MessageLine;
+    changes |= ClearResultSetList(data);
   }
+  return changes;
 }
 
-void Viewer::LoadCfxSummary(const std::string& path) {
-  gdIf.ResetResultTable();
-  if (!platform::IsExistingFile(path)) return;
-  if (!workbook_) workbook_ = std::make_unique<WorkbookFile>();
-  workbook_->Open(path);
-  LoadWorkbookIntoGrid(workbook_.get(), gdWbFlex);
+Changes LoadCfxSummary(ViewerData& data, const std::string& path) {
+  data.gdIf.ResetResultTable();
+  Changes changes = Change::ResultList;
+  if (!platform::IsExistingFile(path)) return changes;
+  if (!data.workbook) data.workbook = std::make_unique<WorkbookFile>();
+  data.workbook->Open(path);
+  changes |= Change::Workbooks;
+  LoadWorkbookIntoGrid(data.workbook.get(), data.gdWbFlex);
 
+  WorkbookView& gdWbFlex = data.gdWbFlex;
   gdWbFlex.SetActiveSheet(1);
-  ExperimentFileName.clear();
+  std::string& name = data.ExperimentFileName;
+  name.clear();
+  changes |= Change::ExperimentFileName;
   if (const auto cell = FindCellColumnwise(gdWbFlex.Grid(), "File Name"))
-    ExperimentFileName = gdWbFlex.Grid().Cell(cell->first + 1, cell->second);
+    name = gdWbFlex.Grid().Cell(cell->first + 1, cell->second);
 
   gdWbFlex.SetActiveSheet(0);
-  ExperimentFileName = CutExperimentFileName(ExperimentFileName);
+  name = CutExperimentFileName(name);
 
   const TextGrid& gdXls1 = gdWbFlex.Grid();
   const auto wellCell = FindCellColumnwise(gdXls1, "Well");
   const int headerRow = wellCell ? wellCell->second : 0;
-  const SummaryColumns cols = FindSummaryColumns(gdXls1, headerRow);
+  const RecordColumns cols = FindSummaryColumns(gdXls1, headerRow);
+  ResultTable& gdIf = data.gdIf;
   for (int r = headerRow + 1; r < gdXls1.RowCount(); ++r)
-    gdIf.AddInstrumentRecord(gdXls1.Cell(cols.sample, r), gdXls1.Cell(cols.fluor, r), "",
+    gdIf.AddInstrumentRecord(gdXls1.Cell(cols.sample, r), gdXls1.Cell(cols.dye, r), "",
                              gdXls1.Cell(cols.content, r), gdXls1.Cell(cols.well, r),
                              gdXls1.Cell(cols.cq, r));
-  if (!gdIf.HasRecords()) return;
-  gdIf.BuildResultTable(Instrument::Cfx96);
-  PaintPlateMap();
+  if (!gdIf.HasRecords()) return changes;
+  gdIf.BuildResultTable(InstrumentFamily::Cfx96);
+  return changes | Change::Counters | PaintPlateMap(data);
 }
 
-void Viewer::LoadCfxAmplification(const std::string& path) {
-  ClearChartSeries();
-  if (!platform::IsExistingFile(path)) return;
-  if (!workbook_) workbook_ = std::make_unique<WorkbookFile>();
-  workbook_->Open(path);
-  LoadWorkbookIntoGrid(workbook_.get(), gdGXls);
+Changes LoadCfxAmplification(ViewerData& data, const std::string& path) {
+  Changes changes = ClearChartSeries(data);
+  if (!platform::IsExistingFile(path)) return changes;
+  if (!data.workbook) data.workbook = std::make_unique<WorkbookFile>();
+  data.workbook->Open(path);
+  LoadWorkbookIntoGrid(data.workbook.get(), data.gdGXls);
+  return changes | Change::Workbooks;
 }
 
 }  // namespace veldra

@@ -45,16 +45,16 @@ bool CqAtOrUnder(const std::string& cq, double cutoff) {
 }
 
 RowClass CfxRowClass(const std::string& content) {
-  if (content == "Unkn") return RowClass::Sample;
-  if (content == "Neg Ctrl") return RowClass::NegativeControl;
-  if (content == "Pos Ctrl") return RowClass::PositiveControl;
+  if (content == kContentUnknown) return RowClass::Sample;
+  if (content == kContentNegCtrl) return RowClass::NegativeControl;
+  if (content == kContentPosCtrl) return RowClass::PositiveControl;
   return RowClass::Other;
 }
 
 RowClass AbRowClass(const std::string& sampleAndTask) {
   const std::string head = sampleAndTask.substr(0, 2);
-  if (head == "NC") return RowClass::NegativeControl;
-  if (head == "PC") return RowClass::PositiveControl;
+  if (head == kSampleNc) return RowClass::NegativeControl;
+  if (head == kSamplePc) return RowClass::PositiveControl;
   return RowClass::Sample;
 }
 

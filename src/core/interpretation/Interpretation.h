@@ -15,6 +15,18 @@ inline constexpr const char* kCommentRdRpOnly = "Near or below the LoD - Retest"
 inline constexpr const char* kCommentEOnly = "Sarbecovirus Positive / Near or below the LoD - Retest";
 inline constexpr const char* kCommentRetest = "Retest";
 
+// Words of the exports that name a row's kind: the CFX96 Content of a sample
+// and of the two controls, and the Sample text of a control.
+inline constexpr const char* kContentUnknown = "Unkn";
+inline constexpr const char* kContentNegCtrl = "Neg Ctrl";
+inline constexpr const char* kContentPosCtrl = "Pos Ctrl";
+inline constexpr const char* kSampleNc = "NC";
+inline constexpr const char* kSamplePc = "PC";
+
+// The Cq text of a target without a Cq, and the AB 7500 export's word for it.
+inline constexpr const char* kCqNone = "N/A";
+inline constexpr const char* kCqUndetermined = "Undetermined";
+
 // Cut-offs: a target is detected when its Cq is at or under the cut-off.
 inline constexpr double kGeneCutoff = 36.0;  // RdRp and E
 inline constexpr double kIcCutoff = 32.0;    // internal control

@@ -1,7 +1,8 @@
 #include "core/output/ResultExport.h"
 
-#include "core/import/ResultTable.h"
-#include "core/views/ResultListLook.h"
+#include "core/table/ResultColumns.h"
+#include "core/views/Palette.h"
+#include "core/views/ResultList.h"
 #include "core/workbook/WorkbookError.h"
 #include "core/workbook/WorkbookFileBytes.h"
 #include "platform/AtomicFileWrite.h"
@@ -10,15 +11,15 @@ namespace veldra {
 
 namespace {
 
-// Column widths of the result list in pixels; Comment stretches over the rest
-// of the list on screen and gets a fixed width in the workbook.
-constexpr int kListWidths[kResultColumnCount] = {42, 0, 0, 0, 48, 81, 77, 66, 64, 62, 100, 300};
-constexpr int kHeaderHeight = 25;
-constexpr int kRowHeight = 21;
+// Width of a result-list column in the workbook: hidden columns at zero
+// width, Comment at a fixed width (it stretches over the list on screen).
+int ExportWidth(int col) {
+  if (col == kColComment) return kCommentExportWidth;
+  return kResultColumns[col].hidden ? 0 : kResultColumns[col].designWidth;
+}
 
 constexpr const char* kCellFont = "\xeb\xa7\x91\xec\x9d\x80 \xea\xb3\xa0\xeb\x94\x95";  // 맑은 고딕
 constexpr const char* kHeaderFont = "MS Sans Serif";
-constexpr Color kHeaderFill = RgbColor(228, 234, 242);
 
 }  // namespace
 
@@ -36,7 +37,7 @@ CellLook ResultCellLook(const TextGrid& gdIf, int col, int row) {
   if (row == 0) {
     look.fontName = kHeaderFont;
     look.fontSizePt = 10;
-    look.backColor = kHeaderFill;
+    look.backColor = kResultHeaderFill;
     return look;
   }
   look.fontName = kCellFont;
@@ -48,8 +49,8 @@ CellLook ResultCellLook(const TextGrid& gdIf, int col, int row) {
 TextGrid ResultTableForExport(const TextGrid& gdIf) {
   TextGrid grid = gdIf;
   for (int c = 0; c < grid.ColCount() && c < kResultColumnCount; ++c)
-    grid.SetColWidth(c, kListWidths[c]);
-  for (int r = 0; r < grid.RowCount(); ++r) grid.SetRowHeight(r, r == 0 ? kHeaderHeight : kRowHeight);
+    grid.SetColWidth(c, ExportWidth(c));
+  for (int r = 0; r < grid.RowCount(); ++r) grid.SetRowHeight(r, r == 0 ? kResultHeaderHeight : kResultRowHeight);
   return grid;
 }
 

@@ -1,5 +1,9 @@
 #include "core/shell/InstrumentSelection.h"
 
+#include "core/views/CurveView.h"
+#include "core/views/PlateMap.h"
+#include "core/views/ResultList.h"
+
 namespace veldra {
 
 InstrumentLook InstrumentLookOf(int index) {
@@ -15,25 +19,19 @@ InstrumentLook InstrumentLookOf(int index) {
   return look;
 }
 
-InstrumentChange ChangeInstrument(Viewer& viewer, std::string& instCode, int index) {
+InstrumentChange ChangeInstrument(ViewerData& data, std::string& instCode, int index) {
   InstrumentChange change;
   change.look = InstrumentLookOf(index);
-  viewer.instrumentIndex = index;
+  data.instrument = SelectInstrument(index);
   instCode = std::to_string(index);
-  viewer.messageLine.clear();
-  if (viewer.gdIf.Grid().RowCount() > 2) {
-    change.resultListCurrentRow = ClearResultList(viewer.gdIf.Grid());
-    viewer.ClearPlateMap();
-    viewer.ClearChartSeries();
-    change.viewsCleared = true;
+  data.messageLine.clear();
+  change.changes = Change::Instrument | Change::MessageLine;
+  if (data.gdIf.Grid().RowCount() > 2) {
+    change.changes |= ClearResultList(data);
+    change.changes |= ClearPlateMap(data);
+    change.changes |= ClearChartSeries(data);
   }
   return change;
-}
-
-std::optional<int> ClearResultList(TextGrid& gdIf) {
-  gdIf.ClearRowsFrom(1);
-  if (gdIf.RowCount() > 2) return 2;
-  return std::nullopt;
 }
 
 }  // namespace veldra

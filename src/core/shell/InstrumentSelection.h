@@ -1,17 +1,13 @@
 #pragma once
 
 #include <array>
-#include <optional>
 #include <string>
 
-#include "core/Viewer.h"
-#include "core/workbook/TextGrid.h"
+#include "core/data/Changes.h"
+#include "core/data/ViewerData.h"
+#include "core/table/InstrumentFamily.h"
 
 namespace veldra {
-
-// Items of the instrument combo box, by index.
-inline constexpr std::array<const char*, 3> kInstrumentItems = {"CFX 96", "AB 7500",
-                                                                "AB Fast 7500"};
 
 // What the window shows for a selected instrument: the echo text box and the
 // marks of the three EQUIPMENT menu entries (CFX96, AB 7500, AB Fast 7500).
@@ -27,9 +23,7 @@ InstrumentLook InstrumentLookOf(int index);
 
 struct InstrumentChange {
   InstrumentLook look;
-  bool viewsCleared = false;
-  // The result-list row to make current after the clearing, when there is one.
-  std::optional<int> resultListCurrentRow;
+  Changes changes;
 };
 
 // The data side of an instrument change (the combo box's change handler):
@@ -38,10 +32,6 @@ struct InstrumentChange {
 // result list holds more than two rows, clears the views of the loaded
 // result set: the result list, the plate map, the chart's series. Nothing else
 // is reset.
-InstrumentChange ChangeInstrument(Viewer& viewer, std::string& instCode, int index);
-
-// Empties every cell of the result list below its header row; the row count
-// stays. Returns 2, the row to make current, when that row exists.
-std::optional<int> ClearResultList(TextGrid& gdIf);
+InstrumentChange ChangeInstrument(ViewerData& data, std::string& instCode, int index);
 
 }  // namespace veldra

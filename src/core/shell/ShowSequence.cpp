@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/import/ResultTable.h"
+#include "core/table/ResultColumns.h"
 #include "core/settings/IniFile.h"
 #include "platform/NarrowText.h"
 
@@ -44,14 +44,6 @@ int InstCodeToIndex(const std::string& instCode) {
   return static_cast<int>(value);
 }
 
-TextGrid MakeReferenceTable() {
-  static const char* const kHeaders[] = {"CASE", "RdRp", "E", "IC", "Result", "Comment"};
-  TextGrid grid(6, 10);
-  grid.SetFixedRows(1);
-  for (int c = 0; c < 6; ++c) grid.SetCell(c, 0, kHeaders[c]);
-  return grid;
-}
-
 void CopyReferenceRows(const TextGrid& gdTemp, TextGrid& gdRefer) {
   const int last = std::min(gdTemp.RowCount() - 1, gdRefer.RowCount());
   const int cols = std::min(6, gdRefer.ColCount());
@@ -60,7 +52,8 @@ void CopyReferenceRows(const TextGrid& gdTemp, TextGrid& gdRefer) {
 }
 
 void HideIdentityColumns(TextGrid& gdIf) {
-  for (int c : {kColBarcode, kColId, kColName}) gdIf.SetColWidth(c, 0);
+  for (int c = 0; c < kResultColumnCount; ++c)
+    if (kResultColumns[c].hidden) gdIf.SetColWidth(c, 0);
 }
 
 }  // namespace veldra

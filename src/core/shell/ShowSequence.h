@@ -34,10 +34,6 @@ class InvalidIntegerError : public std::runtime_error {
 // empty text included).
 int InstCodeToIndex(const std::string& instCode);
 
-// The reference table gdRefer as it starts: 6 columns by 10 rows (a header
-// and 9 rows, never resized), the header CASE, RdRp, E, IC, Result, Comment.
-TextGrid MakeReferenceTable();
-
 // Copies the data rows of the imported reference sheet: every row r from 2 to
 // the last row of gdTemp, columns 1 to 6, goes to gdRefer row r - 1, columns
 // 0 to 5. The sheet's own header (row 1) is not copied; rows that fall beyond

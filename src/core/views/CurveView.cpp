@@ -2,14 +2,16 @@
 
 namespace veldra {
 
-RawGrid::RawGrid() { ClearRawGrid(); }
+Changes ClearRawGrid(ViewerData& data) {
+  TextGrid& grid = data.gdRaw.grid;
+  grid.ClearRowsFrom(1);
+  grid.SetRowCount(2);
+  return Change::RawRows;
+}
 
-void RawGrid::ClearRawGrid() {
-  static const char* const kHeaders[] = {"Well", "Fluor", "Target", "Content", "Sample", "Cq"};
-  grid_.SetSize(6, 2);
-  grid_.ClearRowsFrom(1);
-  grid_.SetFixedRows(1);
-  for (int c = 0; c < 6; ++c) grid_.SetCell(c, 0, kHeaders[c]);
+Changes ClearChartSeries(ViewerData& data) {
+  for (auto& s : data.chart.series) s.clear();
+  return Change::Curves;
 }
 
 }  // namespace veldra

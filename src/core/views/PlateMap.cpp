@@ -1,54 +1,35 @@
 #include "core/views/PlateMap.h"
 
-#include "core/import/ResultTable.h"
+#include "core/interpretation/Interpretation.h"
+#include "core/table/ResultColumns.h"
 #include "core/text/TextFunctions.h"
+#include "core/views/Palette.h"
 
 namespace veldra {
 
 namespace {
-constexpr Color kNegCtrlBrush = 10577731;
-constexpr Color kPosCtrlBrush = 2565030;
-constexpr Color kNegativeBrush = 12485215;
-constexpr Color kPositiveBrush = 4936668;
-constexpr Color kInconclusiveBrush = 9868950;
-constexpr Color kOtherBrush = 9226490;
-constexpr Color kMarkColor = 10812460;
-}  // namespace
 
-PlateMap::PlateMap() : grid_(kCols, kRows) {
-  grid_.SetFixedCols(1);
-  grid_.SetFixedRows(1);
-  for (int c = 1; c < kCols; ++c) grid_.SetCell(c, 0, std::to_string(c));
-  for (int r = 1; r < kRows; ++r) grid_.SetCell(0, r, std::string(1, static_cast<char>('A' + r - 1)));
-}
-
-std::optional<Color> PlateMap::BrushColor(int col, int row) const {
-  if (col < 0 || col >= kCols || row < 0 || row >= kRows) return std::nullopt;
-  return brush_[col][row];
-}
-
-std::optional<Color> PlateMap::FontColor(int col, int row) const {
-  if (col < 0 || col >= kCols || row < 0 || row >= kRows) return std::nullopt;
-  return font_[col][row];
-}
-
-void PlateMap::ClearWells() {
-  for (int c = 1; c < kCols; ++c)
-    for (int r = 1; r < kRows; ++r) {
-      grid_.SetCell(c, r, "");
-      brush_[c][r].reset();
-      font_[c][r].reset();
+void ClearWells(PlateMap& plate) {
+  for (int c = 1; c < PlateMap::kCols; ++c)
+    for (int r = 1; r < PlateMap::kRows; ++r) {
+      plate.grid.SetCell(c, r, "");
+      plate.brush[c][r].reset();
+      plate.font[c][r].reset();
     }
 }
 
-void PlateMap::ClearPlateMap() {
-  ClearWells();
-  currentCol_ = 1;
-  currentRow_ = 1;
-  selectionRectangle_ = false;
+}  // namespace
+
+Changes ClearPlateMap(ViewerData& data) {
+  PlateMap& plate = data.gdHole;
+  ClearWells(plate);
+  plate.currentCol = 1;
+  plate.currentRow = 1;
+  plate.selectionRectangle = false;
+  return Change::PlateMap;
 }
 
-std::optional<std::pair<int, int>> PlateMap::WellToCell(const std::string& well) {
+std::optional<std::pair<int, int>> WellToCell(const std::string& well) {
   if (well.size() < 2) return std::nullopt;
   const int row = static_cast<unsigned char>(well[0]) - 64;
   int col = 0;
@@ -57,12 +38,14 @@ std::optional<std::pair<int, int>> PlateMap::WellToCell(const std::string& well)
     col = col * 10 + (well[i] - '0');
     if (col > 99) return std::nullopt;
   }
-  if (row < 1 || row >= kRows || col < 1 || col >= kCols) return std::nullopt;
+  if (row < 1 || row >= PlateMap::kRows || col < 1 || col >= PlateMap::kCols) return std::nullopt;
   return std::make_pair(col, row);
 }
 
-void PlateMap::PaintPlateMap(const TextGrid& gdIf) {
-  ClearWells();
+Changes PaintPlateMap(ViewerData& data) {
+  PlateMap& plate = data.gdHole;
+  const TextGrid& gdIf = data.gdIf.Grid();
+  ClearWells(plate);
   for (int r = 1; r < gdIf.RowCount(); ++r) {
     const std::string& well = gdIf.Cell(kColWell, r);
     if (well.empty()) continue;
@@ -72,44 +55,47 @@ void PlateMap::PaintPlateMap(const TextGrid& gdIf) {
     const std::string& content = gdIf.Cell(kColContTask, r);
     const std::string& sample = gdIf.Cell(kColSample, r);
     const std::string& result = gdIf.Cell(kColResult, r);
-    if (content == "Neg Ctrl" || sample == "NC") {
-      brush_[c][p] = kNegCtrlBrush;
-      font_[c][p] = kWhite;
-      grid_.SetCell(c, p, "N");
-    } else if (content == "Pos Ctrl" || sample == "PC") {
-      brush_[c][p] = kPosCtrlBrush;
-      font_[c][p] = kWhite;
-      grid_.SetCell(c, p, "P");
-    } else if (result == "Negative") {
-      brush_[c][p] = kNegativeBrush;
-      grid_.SetCell(c, p, "");
-    } else if (result == "Positive") {
-      brush_[c][p] = kPositiveBrush;
-      grid_.SetCell(c, p, "");
-    } else if (result == "Inconclusive") {
-      brush_[c][p] = kInconclusiveBrush;
-      grid_.SetCell(c, p, "");
+    std::string text;
+    if (content == kContentNegCtrl || sample == kSampleNc) {
+      plate.brush[c][p] = kPlateNegCtrlBrush;
+      plate.font[c][p] = kPlateControlFont;
+      text = "N";
+    } else if (content == kContentPosCtrl || sample == kSamplePc) {
+      plate.brush[c][p] = kPlatePosCtrlBrush;
+      plate.font[c][p] = kPlateControlFont;
+      text = "P";
+    } else if (result == kNegative) {
+      plate.brush[c][p] = kPlateNegativeBrush;
+    } else if (result == kPositive) {
+      plate.brush[c][p] = kPlatePositiveBrush;
+    } else if (result == kInconclusive) {
+      plate.brush[c][p] = kPlateInconclusiveBrush;
     } else {
-      brush_[c][p] = kOtherBrush;
-      grid_.SetCell(c, p, "!");
+      plate.brush[c][p] = kPlateOtherBrush;
+      text = "!";
     }
+    plate.grid.SetCell(c, p, text);
   }
+  return Change::PlateMap;
 }
 
-void PlateMap::MarkPlateWell(const std::string& well) {
+Changes MarkPlateWell(ViewerData& data, const std::string& well) {
   const auto cell = WellToCell(well);
-  if (!cell) return;
-  currentCol_ = cell->first;
-  currentRow_ = cell->second;
-  selectionRectangle_ = true;
-  selectionColor_ = kMarkColor;
+  if (!cell) return {};
+  PlateMap& plate = data.gdHole;
+  plate.currentCol = cell->first;
+  plate.currentRow = cell->second;
+  plate.selectionRectangle = true;
+  plate.selectionColor = kPlateMarkColor;
+  return Change::PlateMap;
 }
 
-std::string PlateMap::WellOfCell(int col, int row, bool cfx96) const {
+std::string WellOfCell(const ViewerData& data, int col, int row) {
   if (row < 1) return {};
-  const std::string& letter = grid_.Cell(0, row);
-  const std::string& number = grid_.Cell(col, 0);
-  return letter + (cfx96 ? PadLeft(number, "0", 2) : number);
+  const std::string& letter = data.gdHole.grid.Cell(0, row);
+  const std::string& number = data.gdHole.grid.Cell(col, 0);
+  const int digits = FamilyTable(data.instrument.family).wellColumnDigits;
+  return letter + (digits > 0 ? PadLeft(number, "0", digits) : number);
 }
 
 }  // namespace veldra

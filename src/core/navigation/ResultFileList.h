@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Viewer.h"
+#include "core/data/Changes.h"
+#include "core/data/ViewerData.h"
 
 namespace veldra {
 
@@ -11,8 +12,8 @@ namespace veldra {
 // in the system's order: a name containing "Quantification Summary.xls" is
 // appended to summaries, otherwise one containing "Quantification
 // Amplification Results.xls" to amplifications (case-sensitive). A folder
-// that does not exist adds nothing. Tells viewer.onBusy while it scans.
-void CollectResultFiles(const Viewer& viewer, std::string folder,
+// that does not exist adds nothing. Tells data.onBusy while it scans.
+void CollectResultFiles(const ViewerData& data, std::string folder,
                         std::vector<std::string>& summaries,
                         std::vector<std::string>& amplifications);
 
@@ -20,6 +21,6 @@ void CollectResultFiles(const Viewer& viewer, std::string folder,
 // paired by position with the Amplification found in the same place (none
 // when there are fewer Amplifications). Without any Summary the list keeps
 // what it held.
-void FillResultFileList(Viewer& viewer, const std::vector<std::string>& folders);
+Changes FillResultFileList(ViewerData& data, const std::vector<std::string>& folders);
 
 }  // namespace veldra

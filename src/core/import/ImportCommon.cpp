@@ -1,27 +1,8 @@
-#include "core/Viewer.h"
+#include "core/import/ImportCommon.h"
 
 #include "core/text/TextFunctions.h"
 
 namespace veldra {
-
-Viewer::Viewer() : gdList(2, 2) {
-  gdList.SetFixedRows(1);
-  gdList.SetCell(0, 0, "Summary");
-  gdList.SetCell(1, 0, "Amplification");
-}
-
-void Viewer::OpenResultItem(const std::string& path) {
-  messageLine.clear();
-  if (instrumentIndex == kInstrumentCfx96)
-    OpenCfxFolder(path);
-  else
-    OpenAbFile(path);
-}
-
-void Viewer::ClearResultSetList() {
-  gdList.ClearRowsFrom(1);
-  resultSetListRow = 1;
-}
 
 std::string CutExperimentFileName(const std::string& name) {
   if (name.empty()) return name;

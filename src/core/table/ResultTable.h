@@ -1,36 +1,14 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "core/table/InstrumentFamily.h"
+#include "core/table/ResultColumns.h"
 #include "core/workbook/TextGrid.h"
 
 namespace veldra {
-
-// Columns of the result table.
-enum ResultColumn : int {
-  kColNo = 0,
-  kColBarcode = 1,
-  kColId = 2,
-  kColName = 3,
-  kColWell = 4,
-  kColSample = 5,
-  kColContTask = 6,
-  kColRdRp = 7,
-  kColE = 8,
-  kColIc = 9,
-  kColResult = 10,
-  kColComment = 11,
-  kResultColumnCount = 12,
-};
-
-// Header texts of the twelve columns.
-const std::vector<std::string>& ResultHeaders();
-
-// The two instrument families the assembly and interpretation know.
-enum class Instrument { Cfx96, Ab7500 };
 
 // The result table (the content of the result list gdIf) with the two verdict
 // counters, and the assembly that turns instrument records into its rows.
@@ -45,10 +23,6 @@ class ResultTable {
   // Number of data rows that hold a well (0 for the empty table).
   int DataRowCount() const;
 
-  // Called after every interpretation that acts, with the two counters, so a
-  // window can refresh its counter captions.
-  std::function<void(std::int32_t pos, std::int32_t neg)> onCountersChanged;
-
   // The header row and one empty row; both counters 0. The record lists are
   // emptied too.
   void ResetResultTable();
@@ -62,7 +36,7 @@ class ResultTable {
 
   // Sorts both lists, walks them and writes one row per well, interpreting the
   // row after every record. The lists are released afterwards.
-  void BuildResultTable(Instrument variant);
+  void BuildResultTable(InstrumentFamily family);
 
   // Interpretation of one row: writes Result and Comment and keeps the
   // counters. Does nothing when any Cq text is empty.
@@ -78,6 +52,9 @@ class ResultTable {
                                 const std::string& well, const std::string& cq);
 
  private:
+  void InterpretRow(const InstrumentFamilyTable& table, int row, const std::string& sample,
+                    const std::string& content, const std::string& rdrp, const std::string& e,
+                    const std::string& ic);
   void WriteVerdict(int row, const std::string& result, const std::string& comment);
 
   TextGrid gdIf_;
@@ -87,7 +64,8 @@ class ResultTable {
   std::vector<std::string> controls_;
 };
 
-// "%10.2f" of a number, blanks trimmed.
+// A Cq number with two decimals, as "%10.2f" writes it with blanks trimmed,
+// whatever the process locale.
 std::string FormatCq(double value);
 
 }  // namespace veldra

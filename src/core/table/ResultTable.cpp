@@ -1,7 +1,7 @@
-#include "core/import/ResultTable.h"
+#include "core/table/ResultTable.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 
 #include "core/interpretation/Interpretation.h"
 #include "core/text/TextFunctions.h"
@@ -10,22 +10,6 @@
 namespace veldra {
 
 namespace {
-
-struct VariantValues {
-  const char* rdrpDye;
-  const char* eDye;
-  const char* icDye;
-};
-
-constexpr VariantValues kCfx{"FAM", "HEX", "Cy5"};
-constexpr VariantValues kAb{"FAM", "JOE", "CY5"};
-
-std::string Trim(const std::string& s) {
-  const auto b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  const auto e = s.find_last_not_of(' ');
-  return s.substr(b, e - b + 1);
-}
 
 void SortRecords(std::vector<std::string>& list) {
   std::stable_sort(list.begin(), list.end(), [](const std::string& a, const std::string& b) {
@@ -36,16 +20,20 @@ void SortRecords(std::vector<std::string>& list) {
 }  // namespace
 
 const std::vector<std::string>& ResultHeaders() {
-  static const std::vector<std::string> headers = {
-      "No",   "Barcode", "ID", "Name", "Well",   "Sample",
-      "Cont/Task", "RdRp", "E", "IC", "Result", "Comment"};
+  static const std::vector<std::string> headers = [] {
+    std::vector<std::string> h;
+    for (const ResultColumnInfo& c : kResultColumns) h.emplace_back(c.header);
+    return h;
+  }();
   return headers;
 }
 
 std::string FormatCq(double value) {
-  char buf[512];
-  std::snprintf(buf, sizeof buf, "%10.2f", value);
-  return Trim(buf);
+  // Fixed notation with two decimals writes every digit of the integer part;
+  // a double's integer part has at most 309 of them.
+  char buf[400];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 2);
+  return std::string(buf, res.ec == std::errc() ? res.ptr : buf);
 }
 
 ResultTable::ResultTable() { ResetResultTable(); }
@@ -82,14 +70,14 @@ void ResultTable::AddInstrumentRecord(const std::string& sample, const std::stri
                                       const std::string& target, const std::string& content,
                                       const std::string& well, const std::string& cq) {
   std::string record = MakeRecord(sample, dye, target, content, well, cq);
-  if (sample == "NC" || sample == "PC")
+  if (sample == kSampleNc || sample == kSamplePc)
     controls_.push_back(std::move(record));
   else
     samples_.push_back(std::move(record));
 }
 
-void ResultTable::BuildResultTable(Instrument variant) {
-  const VariantValues& dyes = variant == Instrument::Cfx96 ? kCfx : kAb;
+void ResultTable::BuildResultTable(InstrumentFamily family) {
+  const InstrumentFamilyTable& table = FamilyTable(family);
   SortRecords(samples_);
   SortRecords(controls_);
 
@@ -129,38 +117,35 @@ void ResultTable::BuildResultTable(Instrument variant) {
     gdIf_.SetCell(kColWell, row, well);
     gdIf_.SetCell(kColSample, row, sample);
     gdIf_.SetCell(kColContTask, row, content);
-    if (variant == Instrument::Cfx96 && sample.empty()) {
-      if (content == "Neg Ctrl")
-        gdIf_.SetCell(kColSample, row, "NC");
-      else if (content == "Pos Ctrl")
-        gdIf_.SetCell(kColSample, row, "PC");
+    if (table.controlSampleFromContent && sample.empty()) {
+      if (content == kContentNegCtrl)
+        gdIf_.SetCell(kColSample, row, kSampleNc);
+      else if (content == kContentPosCtrl)
+        gdIf_.SetCell(kColSample, row, kSamplePc);
     }
 
-    std::string* slot = nullptr;
-    int column = -1;
-    if (dye == dyes.rdrpDye) {
-      slot = &rdrp;
-      column = kColRdRp;
-    } else if (dye == dyes.eDye) {
-      slot = &e;
-      column = kColE;
-    } else if (dye == dyes.icDye) {
-      slot = &ic;
-      column = kColIc;
-    }
-    if (slot) {
+    std::string* const slots[3] = {&rdrp, &e, &ic};
+    for (int t = 0; t < 3; ++t) {
+      if (dye != table.targets[t].dye) continue;
+      std::string* slot = slots[t];
       *slot = cq;
       if (const auto v = ParseCqNumber(cq))
-        gdIf_.SetCell(column, row, FormatCq(*v));
+        gdIf_.SetCell(table.targets[t].column, row, FormatCq(*v));
       else if (slot->empty())
-        *slot = "N/A";
+        *slot = kCqNone;
+      break;
     }
 
-    if (variant == Instrument::Cfx96)
-      InterpretCfxRow(row, content, rdrp, e, ic);
-    else
-      InterpretAbRow(row, sample + content, rdrp, e, ic);
+    InterpretRow(table, row, sample, content, rdrp, e, ic);
   }
+}
+
+void ResultTable::InterpretRow(const InstrumentFamilyTable& table, int row,
+                               const std::string& sample, const std::string& content,
+                               const std::string& rdrp, const std::string& e,
+                               const std::string& ic) {
+  const auto verdict = Interpret(table.rowClass(sample, content), rdrp, e, ic);
+  if (verdict) WriteVerdict(row, verdict->result, verdict->comment);
 }
 
 void ResultTable::InterpretCfxRow(int row, const std::string& type, const std::string& rdrp,
@@ -183,7 +168,6 @@ void ResultTable::WriteVerdict(int row, const std::string& result, const std::st
   if (before == kNegative) --negCount_;
   if (result == kPositive) ++posCount_;
   if (result == kNegative) ++negCount_;
-  if (onCountersChanged) onCountersChanged(posCount_, negCount_);
   gdIf_.SetCell(kColResult, row, result);
   gdIf_.SetCell(kColComment, row, comment);
 }

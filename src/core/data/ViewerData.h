@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/data/ViewGrids.h"
+#include "core/table/InstrumentFamily.h"
+#include "core/table/ResultTable.h"
+#include "core/workbook/TextGrid.h"
+#include "core/workbook/WorkbookLoader.h"
+#include "core/workbook/WorkbookView.h"
+
+namespace veldra {
+
+// The data of the main window, by the names of the window's components: the
+// result table, the workbook views the imports fill, the plate map, the raw
+// rows and curves, the result-set list, the reference table and its imported
+// sheet, the experiment's file name, the message line, the instrument and the
+// state of the result list. It holds data only: the operations that decide on
+// it are free functions of their subsystem (import, views, navigation, output,
+// shell) that take it and return the Changes they made. The window shows it
+// and holds no data of its own.
+struct ViewerData {
+  ViewerData();
+  ViewerData(const ViewerData&) = delete;
+  ViewerData& operator=(const ViewerData&) = delete;
+
+  ResultTable gdIf;
+  ResultListState gdIfState;
+  WorkbookView gdWbFlex;  // CFX96 Quantification Summary
+  WorkbookView gdGXls;    // CFX96 Amplification Results, or the AB "Results" sheet
+  WorkbookView gdBook2;   // AB "Amplification Data"
+  TextGrid gdXls1;        // the window's own work grid, before any CFX96 import
+  PlateMap gdHole;
+  RawGrid gdRaw;
+  ChartSeries chart;
+  TextGrid gdList;  // result-set list: Summary, Amplification
+  int gdListRow = 1;
+  TextGrid gdTemp;   // the reference sheet as imported
+  TextGrid gdRefer;  // the reference table shown
+  std::string ExperimentFileName;
+  std::string messageLine;
+  SelectedInstrument instrument;
+
+  // The workbook object, made by the first CFX96 load that needs it.
+  std::unique_ptr<WorkbookFile> workbook;
+
+  // Told when a long operation starts (true) and ends (false), on every way
+  // out: the window shows the hourglass cursor meanwhile.
+  std::function<void(bool busy)> onBusy;
+};
+
+// The reference table gdRefer as it starts: 6 columns by 10 rows (a header
+// and 9 rows, never resized), the header CASE, RdRp, E, IC, Result, Comment.
+TextGrid MakeReferenceTable();
+
+}  // namespace veldra

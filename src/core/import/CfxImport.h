@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "core/data/Changes.h"
+#include "core/data/ViewerData.h"
+
+namespace veldra {
+
+// The CFX96 import: a folder (or a file in it) holding a Quantification
+// Summary and a Quantification Amplification Results workbook. Without both
+// the message line asks to check the format and the result-set list empties.
+Changes OpenCfxFolder(ViewerData& data, const std::string& path);
+// Resets the result table, reads the Summary into gdWbFlex, takes the
+// experiment's file name and builds the result table from the first sheet.
+Changes LoadCfxSummary(ViewerData& data, const std::string& path);
+// Empties the curves and reads the Amplification Results into gdGXls.
+Changes LoadCfxAmplification(ViewerData& data, const std::string& path);
+
+}  // namespace veldra

@@ -19,6 +19,8 @@ bool IsExistingFile(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+// Sorted, unlike the directory itself; see docs/decisions.md, "Folder listings
+// in a fixed order".
 std::vector<std::string> ListFolder(const std::string& folder, const std::string& pattern) {
   std::vector<std::string> names;
   DIR* dir = ::opendir(folder.c_str());

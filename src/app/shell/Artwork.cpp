@@ -164,7 +164,8 @@ QPixmap PlateLegendPixmap(QSize size) {
   const double side = std::min(14, size.height() - 6);
   const double top = (size.height() - side) / 2.0;
   const double step = size.width() / 4.0;
-  // The verdict fills of the plate map, from the same palette.
+  // The verdict fills of the plate map, from the same palette (docs/decisions.md,
+  // "The plate legend uses the plate's colours").
   DrawLegendMark(p, QRectF(8, top, side, side), ToQColor(kPlateNegativeBrush), "Negative");
   DrawLegendMark(p, QRectF(8 + step, top, side, side), ToQColor(kPlatePositiveBrush), "Positive");
   DrawLegendMark(p, QRectF(8 + 2 * step, top, side, side), ToQColor(kPlateInconclusiveBrush),

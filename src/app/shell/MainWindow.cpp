@@ -400,6 +400,7 @@ void TF_MAIN::ApplyChanges(Changes changes) {
   if (changes.Has(Change::MessageLine)) messageLine_->setText(FromNarrow(data_.messageLine));
 }
 
+// See docs/decisions.md, "Views updated in place, and every view after a failure".
 void TF_MAIN::RunOperations(const std::function<Changes()>& operations) {
   Changes changes;
   try {

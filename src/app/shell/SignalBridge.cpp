@@ -30,6 +30,8 @@ void OnSignal(int) {
 
 }  // namespace
 
+// SIGTERM and SIGINT close the window as CLOSE does, so the settings are saved;
+// see docs/decisions.md, "Termination signals close like CLOSE".
 void CatchTerminationSignals() {
   if (signalPipe[0] >= 0) return;
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;

@@ -49,6 +49,8 @@ std::string CsvText(const TextGrid& grid) {
   return out;
 }
 
+// Cuts at "/" and ":" too; see docs/decisions.md, "The proposed export name also
+// cuts at "/"".
 std::string ProposedFileName(const std::string& experimentFileName, const std::string& ext) {
   const auto sep = experimentFileName.find_last_of("\\:/");
   const std::string name =

@@ -11,6 +11,8 @@ namespace veldra {
 
 namespace {
 
+// Stable, so records that differ only in case keep their export order; see
+// docs/decisions.md, "A stable, deterministic record sort".
 void SortRecords(std::vector<std::string>& list) {
   std::stable_sort(list.begin(), list.end(), [](const std::string& a, const std::string& b) {
     return platform::CompareLocaleIgnoreCase(a, b) < 0;
@@ -28,6 +30,7 @@ const std::vector<std::string>& ResultHeaders() {
   return headers;
 }
 
+// See docs/decisions.md, "Numbers read and written whatever the locale".
 std::string FormatCq(double value) {
   // Fixed notation with two decimals writes every digit of the integer part;
   // a double's integer part has at most 309 of them.
@@ -162,7 +165,7 @@ void ResultTable::InterpretAbRow(int row, const std::string& type, const std::st
 
 void ResultTable::WriteVerdict(int row, const std::string& result, const std::string& comment) {
   // A row interpreted again gives back the verdict it had before, so each row
-  // is counted once.
+  // is counted once (docs/decisions.md, "Each row counted once").
   const std::string& before = gdIf_.Cell(kColResult, row);
   if (before == kPositive) --posCount_;
   if (before == kNegative) --negCount_;

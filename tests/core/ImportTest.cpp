@@ -9,6 +9,7 @@
 #include "core/data/ViewerData.h"
 #include "core/navigation/ResultItem.h"
 #include "core/views/PlateMap.h"
+#include "core/workbook/xlswrite/XlsExport.h"
 #include "core/workbook/WorkbookError.h"
 
 namespace veldra {
@@ -160,6 +161,74 @@ TEST(Import, OpeningAFileClearsPlateAndRawRowsFirst) {
     EXPECT_EQ(v.gdHole.BrushColor(1, 1).has_value(), !asFile);
     EXPECT_EQ(v.gdRaw.grid.Cell(0, 1), asFile ? "" : "A01");
   }
+}
+
+// Whether anything of a run is still shown: plate fills, raw rows, curves,
+// result rows, counters.
+bool ShowsNothingOfARun(const ViewerData& v) {
+  for (int col = 1; col < PlateMap::kCols; ++col)
+    for (int row = 1; row < PlateMap::kRows; ++row)
+      if (v.gdHole.BrushColor(col, row)) return false;
+  for (const auto& series : v.chart.series)
+    if (!series.empty()) return false;
+  return v.gdRaw.grid.RowCount() == 2 && v.gdRaw.grid.Cell(0, 1).empty() &&
+         v.gdIf.Grid().RowCount() == 2 && v.gdIf.PosCount() == 0 && v.gdIf.NegCount() == 0;
+}
+
+TEST(Import, AFailedOrEmptyImportTakesTheOldRunOffTheScreen) {
+  VELDRA_REQUIRE_RUN_FIXTURES();
+  const fs::path xls = RunFixtures() / "cfx-xls";
+  Scratch headerOnly, damaged;
+  TextGrid header(6, 1);
+  for (int c = 0; c < 6; ++c)
+    header.SetCell(c, 0, std::vector<std::string>{"", "Well", "Fluor", "Content", "Sample", "Cq"}[c]);
+  ExportGridToXls(header, (headerOnly.Dir() / kSummaryXls).string(),
+                  [](int, int) { return CellLook{}; });
+  headerOnly.Copy(xls / kAmpXls, kAmpXls);
+  std::ofstream(damaged.Dir() / kSummaryXls) << "not a workbook at all";
+  damaged.Copy(xls / kAmpXls, kAmpXls);
+
+  for (const Scratch* next : {&headerOnly, &damaged}) {
+    SCOPED_TRACE(next == &damaged ? "damaged summary" : "summary with its header only");
+    ViewerData v;
+    v.instrument = SelectInstrument(kInstrumentCfx96);
+    OpenResultItem(v, xls.string());
+    ASSERT_GT(v.gdIf.DataRowCount(), 10);
+    v.gdRaw.grid.SetCell(0, 1, "A01");  // as a row click leaves them
+    v.chart.series[0] = {{2, 0.5}};
+    if (next == &damaged) {
+      EXPECT_ANY_THROW(OpenResultItem(v, next->Dir().string()));
+      // Not even the old run's workbooks stay behind.
+      EXPECT_EQ(v.gdWbFlex.SheetCount() + v.gdGXls.SheetCount(), 0);
+    } else {
+      OpenResultItem(v, next->Dir().string());
+    }
+    EXPECT_TRUE(ShowsNothingOfARun(v));
+  }
+}
+
+TEST(Import, ACfxRunIsNeverShownWithAnotherRunsCurves) {
+  VELDRA_REQUIRE_RUN_FIXTURES();
+  const fs::path xlsx = RunFixtures() / "cfx-xlsx";
+  // Run A is complete; run B, the Summary taken, has no Amplification workbook.
+  Scratch s;
+  s.Copy(xlsx / kSummaryXlsx, "A -  Quantification Summary.xlsx");
+  s.Copy(xlsx / kAmpXlsx, "A -  Quantification Amplification Results.xlsx");
+  s.Copy(xlsx / kSummaryXlsx, "B -  Quantification Summary.xlsx");
+  ViewerData v;
+  v.instrument = SelectInstrument(kInstrumentCfx96);
+  v.chart.series[1] = {{2, 0.5}};
+  OpenResultItem(v, s.Dir().string());
+  EXPECT_EQ(v.messageLine, "No Amplification Results workbook for run \"B\"");
+  EXPECT_EQ(TableRows(v.gdIf.Grid()), ReadTsv(xlsx / "expected.tsv"));
+  EXPECT_EQ(v.gdGXls.SheetCount(), 0);
+  EXPECT_TRUE(v.chart.series[1].empty());
+
+  // With B's own workbook beside it, B opens whole and without a message.
+  s.Copy(xlsx / kAmpXlsx, "B -  Quantification Amplification Results.xlsx");
+  OpenResultItem(v, s.Dir().string());
+  EXPECT_EQ(v.messageLine, "");
+  EXPECT_GE(v.gdGXls.SheetCount(), 4);
 }
 
 TEST(Import, AbFileRules) {

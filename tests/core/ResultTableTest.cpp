@@ -89,6 +89,23 @@ TEST(ResultTable, SortOrder) {
   }
 }
 
+TEST(ResultTable, BlankRecordsMakeNoRowWhereverTheySort) {
+  // Blank summary rows (no well, often no sample either) sort first, between
+  // wells, or last; none opens a row, and the counters see only real wells.
+  for (const char* blankSample : {"", "S15", "ZZZ", "NC"}) {
+    SCOPED_TRACE(blankSample);
+    ResultTable t;
+    Add(t, Well3("S1", "Unkn", "A01", "20", "21", "25"));
+    Add(t, {{blankSample, "", "", "", ""}, {blankSample, "FAM", "Unkn", "", "30"}});
+    Add(t, Well3("S2", "Unkn", "A02", "N/A", "N/A", "25"));
+    t.BuildResultTable(InstrumentFamily::Cfx96);
+    EXPECT_EQ(Rows(t, {0, 4, 10}),
+              (std::vector<std::string>{"1|A01|Positive", "2|A02|Negative"}));
+    EXPECT_EQ(t.PosCount(), 1);
+    EXPECT_EQ(t.NegCount(), 1);
+  }
+}
+
 TEST(ResultTable, CqColumnsAndSlots) {
   ResultTable t;
   Add(t, Well3("S1", "Unkn", "A01", "25.4312", "27.1", "30.02"));

@@ -162,6 +162,20 @@ TEST_F(ResultFileListTest, PairsByPositionAndIgnoresOtherCases) {
   EXPECT_EQ(viewer.gdList.Cell(1, 2), "");  // no partner: nothing invented
 }
 
+TEST_F(ResultFileListTest, PairsByRunNameNotByPosition) {
+  // Run A has no Amplification workbook: by position it would get B's.
+  Touch("A - Quantification Summary.xls");
+  Touch("B - Quantification Summary.xls");
+  Touch("B - Quantification Amplification Results.xls");
+  ViewerData viewer;
+  FillResultFileList(viewer, {Folder()});
+  ASSERT_EQ(viewer.gdList.RowCount(), 3);
+  EXPECT_EQ(viewer.gdList.Cell(0, 1), Path("A - Quantification Summary.xls"));
+  EXPECT_EQ(viewer.gdList.Cell(1, 1), "");
+  EXPECT_EQ(viewer.gdList.Cell(0, 2), Path("B - Quantification Summary.xls"));
+  EXPECT_EQ(viewer.gdList.Cell(1, 2), Path("B - Quantification Amplification Results.xls"));
+}
+
 TEST_F(ResultFileListTest, WithoutSummaryTheListStays) {
   Touch("Run1 - Quantification Amplification Results.xls");
   ViewerData viewer;

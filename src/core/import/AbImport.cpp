@@ -7,6 +7,7 @@
 #include "core/text/PathText.h"
 #include "core/views/CurveView.h"
 #include "core/views/PlateMap.h"
+#include "core/views/ResultList.h"
 #include "platform/FileSystem.h"
 
 namespace veldra {
@@ -39,9 +40,9 @@ Changes OpenAbFile(ViewerData& data, const std::string& path) {
 Changes LoadAbResults(ViewerData& data, const std::string& path) {
   const InstrumentFamilyTable& family = FamilyTable(InstrumentFamily::Ab7500);
   ResultTable& gdIf = data.gdIf;
-  gdIf.ResetResultTable();
+  Changes changes = ResetResultTable(data);
   data.ExperimentFileName.clear();
-  Changes changes = Change::ResultList | Change::ExperimentFileName;
+  changes |= Change::ExperimentFileName;
   if (!platform::IsExistingFile(path)) return changes;
 
   ImportSheet(path, family.resultsSheet, data.gdGXls.Grid());

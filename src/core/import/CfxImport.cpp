@@ -1,6 +1,7 @@
 // The CFX96 import: a folder with a Quantification Summary and a
 // Quantification Amplification Results workbook.
 #include <array>
+#include <vector>
 
 #include "core/import/CfxImport.h"
 
@@ -41,13 +42,24 @@ RecordColumns FindSummaryColumns(const TextGrid& grid, int headerRow) {
   return cols;
 }
 
+// The Amplification Results workbook that belongs to a Summary: the last one
+// found with the Summary's run name; empty when there is none. See
+// docs/decisions.md, "A CFX96 run's two workbooks paired by run name".
+std::string PartnerOf(const std::string& summaryPath, const std::vector<std::string>& amplifications) {
+  const std::string run = CfxRunName(summaryPath);
+  for (auto it = amplifications.rbegin(); it != amplifications.rend(); ++it)
+    if (CfxRunName(*it) == run) return *it;
+  return {};
+}
+
 }  // namespace
 
 Changes OpenCfxFolder(ViewerData& data, const std::string& pathIn) {
   BusyScope busy(data.onBusy);
   Changes changes;
   std::string path = pathIn;
-  std::string summaryPath, amplificationPath;
+  // Every qualifying workbook in the order found; the last Summary is taken.
+  std::vector<std::string> summaries, amplifications;
 
   if (!platform::IsExistingFolder(path) && platform::IsExistingFile(path)) {
     path = ExtractFilePath(path);
@@ -59,37 +71,42 @@ Changes OpenCfxFolder(ViewerData& data, const std::string& pathIn) {
   for (const std::string& name : platform::ListFolder(path, "*.xlsx")) {
     if (IsLockFile(name)) continue;
     if (Contains(name, "Quanti") && Contains(name, "Summary.xlsx"))
-      summaryPath = path + name;
+      summaries.push_back(path + name);
     else if (Contains(name, "Quanti") && Contains(name, "Amplification Results.xlsx"))
-      amplificationPath = path + name;
+      amplifications.push_back(path + name);
   }
 
-  if (summaryPath.empty() || amplificationPath.empty()) {
+  if (summaries.empty() || PartnerOf(summaries.back(), amplifications).empty()) {
     for (const std::string& name : platform::ListFolder(path, "*.xls")) {
       if (IsLockFile(name)) continue;
       const bool xls = ExtractFileExt(name) == ".xls";
       if (Contains(name, "Quanti") && Contains(name, "Summary.xls")) {
-        if (xls) summaryPath = path + name;
+        if (xls) summaries.push_back(path + name);
       } else if (Contains(name, "Quanti") && Contains(name, "Amplification Results.xls") && xls) {
-        amplificationPath = path + name;
+        amplifications.push_back(path + name);
       }
     }
   }
 
-  if (!summaryPath.empty() && !amplificationPath.empty()) {
-    changes |= LoadCfxSummary(data, summaryPath);
-    changes |= LoadCfxAmplification(data, amplificationPath);
-  } else {
+  if (summaries.empty() || amplifications.empty()) {
     data.messageLine = kMsgCheckCfx;
     changes |= Change::MessageLine;
-    changes |= ClearResultSetList(data);
+    return changes | ClearResultSetList(data);
   }
-  return changes;
+  const std::string& summaryPath = summaries.back();
+  const std::string amplificationPath = PartnerOf(summaryPath, amplifications);
+  changes |= LoadCfxSummary(data, summaryPath);
+  if (!amplificationPath.empty()) return changes | LoadCfxAmplification(data, amplificationPath);
+  // Another run's curves must not be shown with these results: the curves
+  // stay empty and the message line says what is missing.
+  std::string run = CfxRunName(summaryPath);
+  while (!run.empty() && (run.back() == ' ' || run.back() == '-' || run.back() == '_')) run.pop_back();
+  data.messageLine = kMsgCfxAmplificationMissing + ("\"" + run + "\"");
+  return changes | Change::MessageLine | ClearChartSeries(data);
 }
 
 Changes LoadCfxSummary(ViewerData& data, const std::string& path) {
-  data.gdIf.ResetResultTable();
-  Changes changes = Change::ResultList;
+  Changes changes = ResetResultTable(data);
   if (!platform::IsExistingFile(path)) return changes;
   if (!data.workbook) data.workbook = std::make_unique<WorkbookFile>();
   data.workbook->Open(path);

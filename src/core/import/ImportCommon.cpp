@@ -4,6 +4,12 @@
 
 namespace veldra {
 
+std::string CfxRunName(const std::string& fileName) {
+  const auto sep = fileName.find_last_of("\\/");
+  const std::string name = sep == std::string::npos ? fileName : fileName.substr(sep + 1);
+  return name.substr(0, name.find("Quanti"));
+}
+
 std::string CutExperimentFileName(const std::string& name) {
   if (name.empty()) return name;
   const int n = CountOccurrences(name, "\\", 1);

@@ -13,6 +13,16 @@ namespace veldra {
 inline constexpr const char* kMsgCheckCfx = "Please check the CFX96 format";
 inline constexpr const char* kMsgCheckOther = "Pleae check Other Equipment.";
 
+// The message line when a CFX96 Summary has no Amplification Results workbook of
+// its own run in the folder (the run's name follows, in quotes).
+inline constexpr const char* kMsgCfxAmplificationMissing =
+    "No Amplification Results workbook for run ";
+
+// The run name of a CFX96 result workbook: its file name (without folder) up to
+// "Quanti", as in "Run 1 -  " of "Run 1 -  Quantification Summary.xlsx". The
+// Summary and the Amplification Results workbook of one run share it.
+std::string CfxRunName(const std::string& fileName);
+
 // The text after the last backslash of an experiment's file name when the name
 // holds two backslashes or more; the name unchanged otherwise.
 std::string CutExperimentFileName(const std::string& name);

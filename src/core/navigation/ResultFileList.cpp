@@ -1,10 +1,21 @@
 #include "core/navigation/ResultFileList.h"
 
 #include "core/data/BusyScope.h"
+#include "core/import/ImportCommon.h"
+#include "core/text/PathText.h"
 #include "core/views/ResultList.h"
 #include "platform/FileSystem.h"
 
 namespace veldra {
+
+std::string AmplificationPartner(const std::string& summary,
+                                 const std::vector<std::string>& amplifications) {
+  const std::string folder = ExtractFilePath(summary);
+  const std::string run = CfxRunName(summary);
+  for (auto it = amplifications.rbegin(); it != amplifications.rend(); ++it)
+    if (ExtractFilePath(*it) == folder && CfxRunName(*it) == run) return *it;
+  return {};
+}
 
 void CollectResultFiles(const ViewerData& data, std::string folder,
                         std::vector<std::string>& summaries,
@@ -30,7 +41,7 @@ Changes FillResultFileList(ViewerData& data, const std::vector<std::string>& fol
   for (std::size_t i = 0; i < summaries.size(); ++i) {
     const int row = static_cast<int>(i) + 1;
     data.gdList.SetCell(0, row, summaries[i]);
-    if (i < amplifications.size()) data.gdList.SetCell(1, row, amplifications[i]);
+    data.gdList.SetCell(1, row, AmplificationPartner(summaries[i], amplifications));
   }
   return changes;
 }

@@ -17,10 +17,15 @@ void CollectResultFiles(const ViewerData& data, std::string folder,
                         std::vector<std::string>& summaries,
                         std::vector<std::string>& amplifications);
 
+// The Amplification Results workbook of a Summary: the last one in the same
+// folder with the same run name (CfxRunName); empty when there is none.
+std::string AmplificationPartner(const std::string& summary,
+                                 const std::vector<std::string>& amplifications);
+
 // Rebuilds the result-set list from the folders: one row per Summary found,
-// paired by position with the Amplification found in the same place (none
-// when there are fewer Amplifications). Without any Summary the list keeps
-// what it held.
+// beside it the Amplification Results workbook of the same run, or an empty
+// cell (docs/decisions.md, "A CFX96 run's two workbooks paired by run name").
+// Without any Summary the list keeps what it held.
 Changes FillResultFileList(ViewerData& data, const std::vector<std::string>& folders);
 
 }  // namespace veldra

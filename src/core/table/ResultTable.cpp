@@ -96,6 +96,10 @@ void ResultTable::BuildResultTable(InstrumentFamily family) {
   std::string rdrp, e, ic;
   for (const std::string& record : records) {
     const std::string well = GetField(record, "|", 6);
+    // A record without a well (a blank row of the export) makes no row and
+    // is not interpreted, wherever it sorts; see docs/decisions.md, "Blank
+    // export rows make no result row".
+    if (well.empty()) continue;
     const std::string dye = GetField(record, "|", 3);
     const std::string sample = GetField(record, "|", 2);
     const std::string content = GetField(record, "|", 5);
@@ -112,10 +116,6 @@ void ResultTable::BuildResultTable(InstrumentFamily family) {
       e.clear();
       ic.clear();
     }
-    // A record with an empty well walked first opens no row; it is skipped
-    // so the header row stays intact.
-    if (row == 0) continue;
-
     gdIf_.SetCell(kColNo, row, std::to_string(row));
     gdIf_.SetCell(kColWell, row, well);
     gdIf_.SetCell(kColSample, row, sample);

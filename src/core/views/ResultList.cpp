@@ -2,6 +2,8 @@
 
 #include "core/interpretation/Interpretation.h"
 #include "core/table/ResultColumns.h"
+#include "core/views/CurveView.h"
+#include "core/views/PlateMap.h"
 #include "core/views/Palette.h"
 
 namespace veldra {
@@ -34,6 +36,13 @@ Changes ClearResultList(ViewerData& data) {
     changes |= Change::ResultListCurrent;
   }
   return changes;
+}
+
+Changes ResetResultTable(ViewerData& data) {
+  data.gdIf.ResetResultTable();
+  for (WorkbookView* book : {&data.gdWbFlex, &data.gdGXls, &data.gdBook2}) book->RemoveAllSheets();
+  return Change::ResultList | Change::Counters | Change::Workbooks | ClearPlateMap(data) |
+         ClearRawGrid(data) | ClearChartSeries(data);
 }
 
 Changes ClearResultSetList(ViewerData& data) {

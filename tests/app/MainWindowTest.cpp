@@ -146,7 +146,7 @@ void MainWindowTest::ReferenceSheetRows_data() {
   QTest::addColumn<int>("shownRows");
   QTest::newRow("header only") << 0 << 0;
   QTest::newRow("one row") << 1 << 1;
-  QTest::newRow("twelve rows") << 12 << 9;
+  QTest::newRow("twelve rows") << 12 << 12;
 }
 
 void MainWindowTest::ReferenceSheetRows() {
@@ -159,17 +159,18 @@ void MainWindowTest::ReferenceSheetRows() {
   QCOMPARE(run.boxes().texts, QStringList());
 
   const TextGrid& refer = run.window().data().gdRefer;
-  QCOMPARE(refer.RowCount(), 10);
+  const int rows = std::max(9, shownRows);  // the design's nine, or every case
+  QCOMPARE(refer.RowCount(), rows + 1);
   QCOMPARE(refer.Cell(0, 0), "CASE");
   QCOMPARE(refer.Cell(5, 0), "Comment");
-  for (int r = 1; r < 10; ++r) {
+  for (int r = 1; r <= rows; ++r) {
     const bool shown = r <= shownRows;
     QCOMPARE(refer.Cell(0, r), shown ? "C" + std::to_string(r) : "");
     QCOMPARE(refer.Cell(5, r), shown ? "M" + std::to_string(r) : "");
   }
-  // The view shows the same nine rows.
+  // The view shows the same rows.
   auto* view = run.Find<app::GridView>("gdRefer");
-  QCOMPARE(view->model()->rowCount(), 9);
+  QCOMPARE(view->model()->rowCount(), rows);
   if (shownRows > 0) QCOMPARE(view->model()->index(0, 0).data().toString(), QString("C1"));
 }
 

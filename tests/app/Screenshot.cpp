@@ -1,10 +1,12 @@
 // app_screenshot SETTINGS_FOLDER OUT.png [RESULT_ITEM]: shows the main window
 // for the settings and reference table in SETTINGS_FOLDER, opens RESULT_ITEM
 // as a double click in the folder tree does, and saves a picture of the
-// window. Used for the README's screenshot; not a test.
+// window (of the whole screen when VELDRA_SHOT_SCREEN is set, to see where the
+// window lies). Used for the README's screenshot; not a test.
 #include <QApplication>
 #include <QFile>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <iostream>
 
@@ -28,7 +30,10 @@ int main(int argc, char** argv) {
   QTimer::singleShot(1500, &window, [&] {
     if (!item.isEmpty()) veldra::app::RunGuarded([&] { window.shtv1DblClick(item); });
     QTimer::singleShot(1000, &window, [&] {
-      status = window.grab().save(out) ? 0 : 1;
+      const QPixmap picture = qEnvironmentVariableIsSet("VELDRA_SHOT_SCREEN")
+                                  ? window.screen()->grabWindow(0)
+                                  : window.grab();
+      status = picture.save(out) ? 0 : 1;
       window.close();
     });
   });

@@ -10,6 +10,7 @@
 #include "core/views/PlateMap.h"
 #include "core/shell/InstrumentSelection.h"
 #include "core/shell/ShowSequence.h"
+#include "core/shell/WindowPlacement.h"
 
 namespace veldra {
 namespace {
@@ -66,11 +67,12 @@ TEST(ShowSequence, ReferenceRowsCopy) {
   for (int dataRows : {0, 1, 9, 12}) {
     TextGrid refer = MakeReferenceTable();
     CopyReferenceRows(ImportedSheet(dataRows), refer);
-    ASSERT_EQ(refer.RowCount(), 10);
+    // At least the nine rows of the design; every row of a longer sheet.
+    ASSERT_EQ(refer.RowCount(), std::max(10, dataRows + 1));
     ASSERT_EQ(refer.ColCount(), 6);
     EXPECT_EQ(refer.Cell(0, 0), "CASE");
     EXPECT_EQ(refer.Cell(5, 0), "Comment");
-    for (int r = 1; r < 10; ++r)
+    for (int r = 1; r < refer.RowCount(); ++r)
       for (int c = 0; c < 6; ++c)
         EXPECT_EQ(refer.Cell(c, r),
                   r <= dataRows ? std::to_string(c + 1) + ":" + std::to_string(r + 1) : "")
@@ -122,6 +124,32 @@ TEST(InstrumentSelection, ChangeClearsOnlyALoadedSet) {
     EXPECT_EQ(viewer.chart.series[0].empty(), cleared);
     EXPECT_EQ(viewer.gdRaw.grid.Cell(0, 1), "A1");
     EXPECT_EQ(viewer.gdList.Cell(0, 1), "summary.xls");
+  }
+}
+
+TEST(WindowPlacement, TheWindowFitsInsideTheAvailableArea) {
+  struct Case {
+    ScreenRect area;
+    FrameMargins frame;
+    ScreenRect client;
+  };
+  const Case cases[] = {
+      // 1280x1024: narrower than the design, so the window takes the width.
+      {{0, 0, 1280, 1024}, {}, {0, 82, 1280, 860}},
+      // Full HD with a task bar and a title bar: the design size, centred.
+      {{0, 0, 1920, 1040}, {1, 30, 1, 1}, {179, 104, 1562, 860}},
+      // Smaller than the design both ways: the frame stays on the screen.
+      {{0, 0, 800, 600}, {2, 20, 2, 2}, {2, 20, 796, 578}},
+      // A second screen to the right of the first.
+      {{1920, 0, 1280, 1024}, {}, {1920, 82, 1280, 860}},
+  };
+  for (const Case& c : cases) {
+    const ScreenRect got = PlaceMainWindow(c.area, 1562, 860, c.frame);
+    EXPECT_EQ(got, c.client) << c.area.width << "x" << c.area.height;
+    EXPECT_GE(got.x - c.frame.left, c.area.x);
+    EXPECT_LE(got.x + got.width + c.frame.right, c.area.x + c.area.width);
+    EXPECT_GE(got.y - c.frame.top, c.area.y);
+    EXPECT_LE(got.y + got.height + c.frame.bottom, c.area.y + c.area.height);
   }
 }
 

@@ -29,6 +29,7 @@
 #include "core/navigation/ResultItem.h"
 #include "core/shell/ShowSequence.h"
 #include "core/shell/VersionListing.h"
+#include "core/shell/WindowPlacement.h"
 #include "core/views/CurveView.h"
 #include "core/views/Palette.h"
 #include "core/views/PlateMap.h"
@@ -40,6 +41,10 @@
 namespace veldra::app {
 
 namespace {
+
+// The window's size as designed.
+constexpr int kDesignWidth = 1562;
+constexpr int kDesignHeight = 860;
 
 // Every change a failed operation may have left behind.
 constexpr Changes kEveryChange =
@@ -61,7 +66,7 @@ TF_MAIN::TF_MAIN(TGlobalVar& settings, QWidget* parent)
   setWindowTitle("VELDRA Viewer");
   setWindowIcon(AppIcon());
   setFont(DesignFont(11));
-  resize(1562, 860);
+  resize(kDesignWidth, kDesignHeight);
 
   BuildMenu();
   auto* central = new QWidget(this);
@@ -82,7 +87,7 @@ TF_MAIN::TF_MAIN(TGlobalVar& settings, QWidget* parent)
   splitter->addWidget(BuildCentre());
   splitter->setStretchFactor(0, 0);
   splitter->setStretchFactor(1, 1);
-  splitter->setSizes({296, 1562 - 296 - 435});
+  splitter->setSizes({296, kDesignWidth - 296 - 435});
   body->addWidget(splitter, 1);
   body->addWidget(BuildRightColumn());
   layout->addLayout(body, 1);
@@ -419,9 +424,14 @@ void TF_MAIN::showEvent(QShowEvent* event) {
   if (shown_) return;
   shown_ = true;
   if (QScreen* screen = this->screen()) {
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
+    const QRect area = screen->availableGeometry();
+    const QRect outer = frameGeometry(), inner = geometry();
+    const FrameMargins frame{inner.left() - outer.left(), inner.top() - outer.top(),
+                             outer.right() - inner.right(), outer.bottom() - inner.bottom()};
+    const ScreenRect place = PlaceMainWindow({area.x(), area.y(), area.width(), area.height()},
+                                             kDesignWidth, kDesignHeight, frame);
+    resize(place.width, place.height);
+    move(place.x - frame.left, place.y - frame.top);
   }
   // An error ends the sequence at its step; the window is shown all the same.
   RunGuardedLater([this] { FormShow(); });

@@ -45,6 +45,9 @@ int InstCodeToIndex(const std::string& instCode) {
 }
 
 void CopyReferenceRows(const TextGrid& gdTemp, TextGrid& gdRefer) {
+  // Every row of the sheet is shown (docs/decisions.md, "The reference table
+  // shows every case").
+  if (gdTemp.RowCount() - 1 > gdRefer.RowCount()) gdRefer.SetRowCount(gdTemp.RowCount() - 1);
   const int last = std::min(gdTemp.RowCount() - 1, gdRefer.RowCount());
   const int cols = std::min(6, gdRefer.ColCount());
   for (int r = 2; r <= last; ++r)

@@ -36,8 +36,8 @@ int InstCodeToIndex(const std::string& instCode);
 
 // Copies the data rows of the imported reference sheet: every row r from 2 to
 // the last row of gdTemp, columns 1 to 6, goes to gdRefer row r - 1, columns
-// 0 to 5. The sheet's own header (row 1) is not copied; rows that fall beyond
-// gdRefer are dropped.
+// 0 to 5. The sheet's own header (row 1) is not copied; gdRefer grows to hold
+// every row of the sheet and keeps at least the rows it had.
 void CopyReferenceRows(const TextGrid& gdTemp, TextGrid& gdRefer);
 
 // Hides the Barcode, ID and Name columns of the result list (width 0).

@@ -22,11 +22,13 @@ int main(int argc, char** argv) {
   app::CatchTerminationSignals();
   CreateGVar(platform::ExecutableFolder());
 
-  if (platform::InstanceMarkerExists(kInstanceMarker)) {
+  // A start that finds the marker made by another start at the same moment is
+  // a second instance too (docs/decisions.md, "Two starts at once: one window").
+  if (platform::InstanceMarkerExists(kInstanceMarker) ||
+      platform::CreateInstanceMarker(kInstanceMarker) == platform::MarkerCreation::kHeldByAnother) {
     FreeGVar();
     return 0;
   }
-  platform::CreateInstanceMarker(kInstanceMarker);
 
   {
     app::Application application(argc, argv);

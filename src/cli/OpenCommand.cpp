@@ -9,6 +9,7 @@
 #include "core/output/CsvExport.h"
 #include "core/output/ResultExport.h"
 #include "core/workbook/WorkbookError.h"
+#include "platform/FileSystem.h"
 #include "platform/NarrowText.h"
 
 namespace veldra::cli {
@@ -62,8 +63,21 @@ int RunOpen(const std::vector<std::string>& args) {
   else
     return OpenUsage();
 
+  // The window stays silent on both of these; a script needs to know. See
+  // docs/decisions.md, "The command line names a path that opens nothing".
+  const std::string narrowPath = platform::NarrowFromUtf8(path);
+  if (!platform::IsExistingFile(narrowPath) && !platform::IsExistingFolder(narrowPath)) {
+    std::cerr << "No such file or folder: " << path << "\n";
+    return kExitFileError;
+  }
+  if (viewer.instrument.family == InstrumentFamily::Ab7500 &&
+      platform::IsExistingFolder(narrowPath)) {
+    std::cerr << "An AB 7500 run is one .xls workbook, not a folder: " << path << "\n";
+    return kExitMessage;
+  }
+
   try {
-    OpenResultItem(viewer, platform::NarrowFromUtf8(path));
+    OpenResultItem(viewer, narrowPath);
   } catch (const std::exception& e) {
     std::cerr << platform::Utf8FromNarrow(e.what()) << "\n";
     return kExitFileError;

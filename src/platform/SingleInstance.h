@@ -11,9 +11,15 @@ namespace veldra::platform {
 // as "no": the caller then behaves as the first instance.
 bool InstanceMarkerExists(const char* name);
 
+enum class MarkerCreation {
+  kCreated,        // this process holds the marker now
+  kHeldByAnother,  // another process made it first: this one is a second instance
+  kFailed,         // it could not be made (no single-instance protection)
+};
+
 // Makes this process the holder of the marker `name` for the rest of its life;
-// it is never released by the program. Returns false when the marker could not
-// be made (the program then runs without single-instance protection).
-bool CreateInstanceMarker(const char* name);
+// it is never released by the program. Two starts at the same moment both find
+// no marker; the one that makes it second learns so here.
+MarkerCreation CreateInstanceMarker(const char* name);
 
 }  // namespace veldra::platform

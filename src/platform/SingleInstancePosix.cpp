@@ -54,18 +54,19 @@ bool InstanceMarkerExists(const char* name) {
   return held;
 }
 
-bool CreateInstanceMarker(const char* name) {
+MarkerCreation CreateInstanceMarker(const char* name) {
   const std::string path = MarkerPath(name);
-  if (path.empty()) return false;
+  if (path.empty()) return MarkerCreation::kFailed;
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return false;
+  if (fd < 0) return MarkerCreation::kFailed;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const bool held = errno == EWOULDBLOCK;
     ::close(fd);
-    return false;
+    return held ? MarkerCreation::kHeldByAnother : MarkerCreation::kFailed;
   }
   if (heldMarker >= 0) ::close(heldMarker);
   heldMarker = fd;
-  return true;
+  return MarkerCreation::kCreated;
 }
 
 }  // namespace veldra::platform

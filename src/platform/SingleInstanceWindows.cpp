@@ -19,9 +19,12 @@ bool InstanceMarkerExists(const char* name) {
   return openedMutex != nullptr;
 }
 
-bool CreateInstanceMarker(const char* name) {
+MarkerCreation CreateInstanceMarker(const char* name) {
   createdMutex = CreateMutexA(nullptr, TRUE, name);
-  return createdMutex != nullptr;
+  if (createdMutex == nullptr) return MarkerCreation::kFailed;
+  // The mutex existed already: another start made it between our look and now.
+  if (GetLastError() == ERROR_ALREADY_EXISTS) return MarkerCreation::kHeldByAnother;
+  return MarkerCreation::kCreated;
 }
 
 }  // namespace veldra::platform

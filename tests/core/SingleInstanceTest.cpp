@@ -17,9 +17,13 @@ TEST(SingleInstance, MarkerIsSeenOnceMade) {
   const std::string name = "veldra-core-test-marker-" + std::to_string(::getpid());
   EXPECT_FALSE(platform::InstanceMarkerExists(name.c_str()));
   EXPECT_FALSE(platform::InstanceMarkerExists(name.c_str()));  // looking makes nothing
-  ASSERT_TRUE(platform::CreateInstanceMarker(name.c_str()));
+  ASSERT_EQ(platform::CreateInstanceMarker(name.c_str()), platform::MarkerCreation::kCreated);
   EXPECT_TRUE(platform::InstanceMarkerExists(name.c_str()));
   EXPECT_FALSE(platform::InstanceMarkerExists((name + "-other").c_str()));
+  // A second start that looked before the marker existed and makes it now
+  // learns that another start holds it.
+  EXPECT_EQ(platform::CreateInstanceMarker(name.c_str()), platform::MarkerCreation::kHeldByAnother);
+  EXPECT_TRUE(platform::InstanceMarkerExists(name.c_str()));
 }
 
 }  // namespace

@@ -23,11 +23,6 @@ namespace veldra::xls {
 
 namespace {
 
-constexpr std::uint16_t kProtect = 0x0012;
-constexpr std::uint16_t kTabId = 0x013D;
-constexpr std::uint16_t kSupBook = 0x01AE;
-constexpr std::uint16_t kXfCrc = 0x087C;
-constexpr std::uint16_t kIndex = 0x020B;
 constexpr std::uint16_t kSelfReference = 0x0401;  // SUPBOOK cch of the workbook itself
 constexpr std::uint16_t kWindow2Shown = 0x0600;   // WINDOW2: tab selected, sheet shown
 
@@ -249,7 +244,7 @@ Globals ReadGlobals(Span stream) {
         throw XlsWriteRefusal(
             "is password-protected, so no sheet can be added to it; remove the password in Excel "
             "or choose another file name");
-      case kProtect:
+      case rec::kProtect:
         if (d.size() >= 2 && LoadU16(d.data()) != 0)
           throw XlsWriteRefusal(
               "has a protected workbook structure, so no sheet can be added to it; remove the "
@@ -275,7 +270,7 @@ Globals ReadGlobals(Span stream) {
         g.xfsEnd = span.end;
         g.xfData.push_back(d);
         break;
-      case kXfCrc:
+      case rec::kXfCrc:
         if (d.size() >= 20) g.xfCrc = span;
         break;
       case rec::kBoundSheet: {
@@ -290,11 +285,11 @@ Globals ReadGlobals(Span stream) {
         g.sheets.push_back(std::move(sheet));
         break;
       }
-      case kTabId:
+      case rec::kTabId:
         g.tabId = span;
         for (const auto& piece : r.pieces) PutBytes(g.tabIdData, piece);
         break;
-      case kSupBook:
+      case rec::kSupBook:
         if (d.size() == 4 && LoadU16(d.data() + 2) == kSelfReference)
           g.selfSupBooks.push_back(span);
         break;
@@ -372,7 +367,7 @@ SheetRecords FindSheetRecords(Span s, const Substream& sub) {
     const RecordSpan span{pos, pos + 4 + len};
     if (id == rec::kBof) ++depth;
     if (id == rec::kEof) --depth;
-    if (depth == 1 && id == kIndex && !out.index && len >= 16) out.index = span;
+    if (depth == 1 && id == rec::kIndex && !out.index && len >= 16) out.index = span;
     if (depth == 1 && id == rec::kWindow2 && !out.window2 && len >= 2) out.window2 = span;
     pos = span.end;
   }
@@ -482,7 +477,7 @@ Bytes AppendSheetToWorkbookStream(Span stream, const TextGrid& grid, const CellL
       next = std::max<std::uint32_t>(next, LoadU16(data.data() + i) + 1u);
     PutU16(data, std::min<std::uint32_t>(next, 0xFFFF));
     Bytes rec;
-    PutRecord(rec, kTabId, data);
+    PutRecord(rec, rec::kTabId, data);
     edits.Replace(*g.tabId, std::move(rec));
   }
   for (const RecordSpan& r : g.selfSupBooks) {

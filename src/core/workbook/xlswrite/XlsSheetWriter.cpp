@@ -13,21 +13,6 @@ namespace veldra::xls {
 
 namespace {
 
-// Record ids only the writer uses.
-constexpr std::uint16_t kIndex = 0x020B;
-constexpr std::uint16_t kDbCell = 0x00D7;
-constexpr std::uint16_t kCalcMode = 0x000D;
-constexpr std::uint16_t kCalcCount = 0x000C;
-constexpr std::uint16_t kRefMode = 0x000F;
-constexpr std::uint16_t kIteration = 0x0011;
-constexpr std::uint16_t kDelta = 0x0010;
-constexpr std::uint16_t kSaveRecalc = 0x005F;
-constexpr std::uint16_t kPrintHeaders = 0x002A;
-constexpr std::uint16_t kPrintGridlines = 0x002B;
-constexpr std::uint16_t kGridSet = 0x0082;
-constexpr std::uint16_t kGuts = 0x0080;
-constexpr std::uint16_t kWsBool = 0x0081;
-
 constexpr int kRowsPerBlock = 32;
 constexpr int kDefaultRowTwips = 255;
 constexpr int kDefaultXf = 15;
@@ -250,24 +235,24 @@ Bytes BuildWorksheet(const SheetData& sheet, std::size_t offset, bool selected) 
     PutU32(d, rows.empty() ? 0 : static_cast<std::uint32_t>(rows.rbegin()->first + 1));
     PutU32(d, 0);
     d.resize(d.size() + 4 * blocks.size(), 0);
-    w.Record(kIndex, d);
+    w.Record(rec::kIndex, d);
   }
-  w.Record(kCalcMode, Data({1}));
-  w.Record(kCalcCount, Data({100}));
-  w.Record(kRefMode, Data({1}));
-  w.Record(kIteration, Data({0}));
+  w.Record(rec::kCalcMode, Data({1}));
+  w.Record(rec::kCalcCount, Data({100}));
+  w.Record(rec::kRefMode, Data({1}));
+  w.Record(rec::kIteration, Data({0}));
   {
     Bytes d;
     PutF64(d, 0.001);
-    w.Record(kDelta, d);
+    w.Record(rec::kDelta, d);
   }
-  w.Record(kSaveRecalc, Data({1}));
-  w.Record(kPrintHeaders, Data({0}));
-  w.Record(kPrintGridlines, Data({0}));
-  w.Record(kGridSet, Data({1}));
-  w.Record(kGuts, Data({0, 0, 0, 0}));
+  w.Record(rec::kSaveRecalc, Data({1}));
+  w.Record(rec::kPrintHeaders, Data({0}));
+  w.Record(rec::kPrintGridlines, Data({0}));
+  w.Record(rec::kGridSet, Data({1}));
+  w.Record(rec::kGuts, Data({0, 0, 0, 0}));
   w.Record(rec::kDefaultRowHeight, Data({0, kDefaultRowTwips}));
-  w.Record(kWsBool, Data({0x04C1}));
+  w.Record(rec::kWsBool, Data({0x04C1}));
 
   w.PatchU32(indexData + 12, static_cast<std::uint32_t>(w.Position()));
   w.Record(rec::kDefColWidth, Data({8}));
@@ -334,7 +319,7 @@ Bytes BuildWorksheet(const SheetData& sheet, std::size_t offset, bool selected) 
     Bytes d;
     PutU32(d, static_cast<std::uint32_t>(dbCell - firstRowRecord));
     PutBytes(d, offsets);
-    w.Record(kDbCell, d);
+    w.Record(rec::kDbCell, d);
     w.PatchU32(indexData + 16 + 4 * b, static_cast<std::uint32_t>(dbCell));
   }
 

@@ -15,7 +15,6 @@
 #include "core/workbook/NumberFormat.h"
 #include "core/workbook/Workbook.h"
 #include "core/workbook/WorkbookError.h"
-#include "core/workbook/xls/BiffCells.h"
 #include "core/workbook/xls/BiffRecordIds.h"
 #include "core/workbook/xls/BiffRecordReader.h"
 #include "core/workbook/xls/BiffSheetLayout.h"
@@ -298,21 +297,6 @@ TEST_F(XlsReaderTest, EveryPrefixOfAWorkbookFailsCleanly) {
     }
     copy[i] = bytes[i];
   }
-}
-
-TEST(XlsRecordLayer, RkNumbers) {
-  struct Case {
-    std::uint32_t rk;
-    double value;
-  };
-  const Case cases[] = {
-      {(42u << 2) | 2, 42},                           // integer
-      {(1234u << 2) | 3, 12.34},                      // integer / 100
-      {static_cast<std::uint32_t>(-5 << 2) | 2, -5},  // negative integer
-      {0x3FE00000, 0.5},                              // top bits of a double
-      {0x4027C401, 0.118828125},                      // double / 100
-  };
-  for (const Case& c : cases) EXPECT_DOUBLE_EQ(xls::DecodeRk(c.rk), c.value) << std::hex << c.rk;
 }
 
 TEST(XlsRecordLayer, RecordsGatherTheirContinueRecordsAndCheckLengths) {

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <map>
+#include <optional>
 
 #include "core/workbook/xls/BiffRecordIds.h"
+#include "core/workbook/xls/BiffRk.h"
 #include "core/workbook/xlswrite/XlsWriteRefusal.h"
 #include "platform/NarrowText.h"
 
@@ -39,54 +40,13 @@ void PutCellHeader(Bytes& d, const SheetCell& c) {
   PutU16(d, c.xf);
 }
 
-// The RK form of a number when it holds the number exactly.
-bool EncodeRk(double v, std::uint32_t& rk) {
-  auto decode = [](std::uint32_t r) {
-    double d;
-    if (r & 2) {
-      d = static_cast<double>(static_cast<std::int32_t>(r) >> 2);
-    } else {
-      const std::uint64_t bits = static_cast<std::uint64_t>(r & 0xFFFFFFFCu) << 32;
-      std::memcpy(&d, &bits, sizeof d);
-    }
-    return (r & 1) ? d / 100 : d;
-  };
-  auto bitsOf = [](double d) {
-    std::uint64_t b;
-    std::memcpy(&b, &d, sizeof b);
-    return b;
-  };
-  const double candidates[2] = {v, v * 100};
-  for (int scaled = 0; scaled < 2; ++scaled) {
-    const double x = candidates[scaled];
-    if (std::nearbyint(x) == x && x >= -536870912.0 && x <= 536870911.0) {
-      const std::uint32_t r =
-          (static_cast<std::uint32_t>(static_cast<std::int32_t>(x)) << 2) | 2u | (scaled ? 1u : 0u);
-      if (bitsOf(decode(r)) == bitsOf(v)) {
-        rk = r;
-        return true;
-      }
-    }
-    const std::uint64_t b = bitsOf(x);
-    if ((b & 0x3FFFFFFFFull) == 0) {
-      const std::uint32_t r = static_cast<std::uint32_t>(b >> 32) | (scaled ? 1u : 0u);
-      if (bitsOf(decode(r)) == bitsOf(v)) {
-        rk = r;
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
 void PutCell(BiffRecordWriter& w, const SheetCell& c) {
   Bytes d;
   PutCellHeader(d, c);
   switch (c.kind) {
     case SheetCell::Kind::kNumber: {
-      std::uint32_t rk = 0;
-      if (EncodeRk(c.number, rk)) {
-        PutU32(d, rk);
+      if (const std::optional<std::uint32_t> rk = EncodeRk(c.number)) {
+        PutU32(d, *rk);
         w.Record(rec::kRk, d);
       } else {
         PutF64(d, c.number);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -320,6 +321,44 @@ TEST(XlsRecordLayer, RecordsGatherTheirContinueRecordsAndCheckLengths) {
   ASSERT_TRUE(reader.Next(record));
   EXPECT_EQ(record.id, xls::rec::kEof);
   EXPECT_THROW(reader.Next(record), xls::BiffFormatError);
+}
+
+// Walking record by record: a CONTINUE record is read as a record of its own,
+// and a look ahead finds only whole records.
+TEST(XlsRecordLayer, SingleRecordsAndPeeking) {
+  // BOF with a CONTINUE, EOF, then two bytes of padding.
+  const std::vector<std::uint8_t> stream = {0x09, 0x08, 0x02, 0x00, 0x00, 0x06,  //
+                                            0x3C, 0x00, 0x01, 0x00, 'x',        //
+                                            0x0A, 0x00, 0x00, 0x00,             //
+                                            0x00, 0x00};
+  xls::BiffRecordReader reader(stream);
+  xls::BiffRecord record;
+  EXPECT_EQ(reader.PeekId(), xls::rec::kBof);
+  EXPECT_EQ(reader.Position(), 0u);
+  ASSERT_TRUE(reader.NextSingle(record));
+  EXPECT_EQ(record.id, xls::rec::kBof);
+  EXPECT_EQ(record.pieces.size(), 1u);
+  EXPECT_EQ(reader.PeekId(), xls::rec::kContinue);
+  ASSERT_TRUE(reader.NextSingle(record));
+  EXPECT_EQ(record.id, xls::rec::kContinue);
+  EXPECT_EQ(record.offset, 6u);
+  ASSERT_TRUE(reader.NextSingle(record));
+  EXPECT_EQ(record.id, xls::rec::kEof);
+  EXPECT_EQ(reader.Position(), 15u);
+  EXPECT_FALSE(reader.PeekId().has_value());  // two bytes: no record header
+  EXPECT_THROW(reader.NextSingle(record), xls::BiffFormatError);
+
+  // After the EOF, a CONTINUE whose length runs past the end.
+  std::vector<std::uint8_t> overlong(stream.begin(), stream.end() - 2);
+  overlong.insert(overlong.end(), {0x3C, 0x00, 0x10, 0x00, 0x00});
+  xls::BiffRecordReader atEof(overlong, 11);
+  EXPECT_EQ(atEof.PeekId(), xls::rec::kEof);
+  ASSERT_TRUE(atEof.NextSingle(record));  // the CONTINUE after it is not looked at
+  EXPECT_EQ(atEof.Position(), 15u);
+  EXPECT_FALSE(atEof.PeekId().has_value());
+  EXPECT_THROW(atEof.NextSingle(record), xls::BiffFormatError);
+  EXPECT_THROW(xls::BiffRecordReader(overlong, 11).Next(record), xls::BiffFormatError);
+  EXPECT_FALSE(xls::BiffRecordReader(overlong, overlong.size()).NextSingle(record));
 }
 
 TEST(XlsRecordLayer, StringLongerThanItsRecordIsRefused) {

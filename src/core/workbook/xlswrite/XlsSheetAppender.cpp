@@ -131,12 +131,19 @@ class StreamEdits {
   std::vector<long long> shiftBefore_;
 };
 
+RecordSpan SpanOf(const BiffRecord& r, Span stream) {
+  const auto& last = r.pieces.back();
+  return {r.offset, static_cast<std::size_t>(last.data() + last.size() - stream.data())};
+}
+
 // The top-level substreams (globals, then sheets; each from its BOF to its
 // EOF, embedded charts included) and where the last one ends.
 struct Substream {
   std::size_t start = 0;
   std::size_t end = 0;
-  std::uint16_t type = 0;
+  // A sheet's INDEX and WINDOW2 records (not those of its embedded charts).
+  std::optional<RecordSpan> index;
+  std::optional<RecordSpan> window2;
 };
 struct StreamLayout {
   std::vector<Substream> substreams;
@@ -145,38 +152,32 @@ struct StreamLayout {
 
 StreamLayout ScanLayout(Span s) {
   StreamLayout out;
-  std::size_t pos = 0;
-  int depth = 0;
-  Substream current;
-  for (;;) {
-    if (depth == 0) {
-      // Another substream, or the end of the data (padding may follow).
-      if (s.size() - pos < 4 || LoadU16(s.data() + pos) != rec::kBof) break;
-      const std::size_t len = LoadU16(s.data() + pos + 2);
-      if (len > s.size() - pos - 4) break;
-      current.start = pos;
-      current.type = len >= 4 ? LoadU16(s.data() + pos + 6) : 0;
-    }
-    if (s.size() - pos < 4) throw BiffFormatError("the workbook data ends inside a sheet");
-    const std::uint16_t id = LoadU16(s.data() + pos);
-    const std::size_t len = LoadU16(s.data() + pos + 2);
-    if (len > s.size() - pos - 4)
-      throw BiffFormatError("a record runs past the end of the workbook data");
-    pos += 4 + len;
-    if (id == rec::kBof) {
-      ++depth;
-    } else if (id == rec::kEof && --depth == 0) {
-      current.end = pos;
-      out.substreams.push_back(current);
-      out.dataEnd = pos;
-    }
+  // One record at a time, a CONTINUE record as one of its own: what follows
+  // the last EOF is no part of the data.
+  BiffRecordReader reader(s);
+  BiffRecord r;
+  // Another substream, or the end of the data (padding may follow).
+  while (reader.PeekId() == rec::kBof) {
+    Substream current;
+    current.start = reader.Position();
+    int depth = 0;
+    do {
+      if (s.size() - reader.Position() < 4)
+        throw BiffFormatError("the workbook data ends inside a sheet");
+      reader.NextSingle(r);
+      if (r.id == rec::kBof) ++depth;
+      if (r.id == rec::kEof) --depth;
+      const std::size_t len = r.Data().size();
+      if (depth == 1 && r.id == rec::kIndex && !current.index && len >= 16)
+        current.index = SpanOf(r, s);
+      if (depth == 1 && r.id == rec::kWindow2 && !current.window2 && len >= 2)
+        current.window2 = SpanOf(r, s);
+    } while (depth > 0);
+    current.end = reader.Position();
+    out.substreams.push_back(current);
+    out.dataEnd = current.end;
   }
   return out;
-}
-
-RecordSpan SpanOf(const BiffRecord& r, Span stream) {
-  const auto& last = r.pieces.back();
-  return {r.offset, static_cast<std::size_t>(last.data() + last.size() - stream.data())};
 }
 
 Bytes CopyOf(Span stream, const RecordSpan& r) {
@@ -352,28 +353,6 @@ SstWriter ContinueSst(const BiffRecord& sst) {
   return SstWriter(std::move(pieces), std::move(starts), totalUses);
 }
 
-// The INDEX and WINDOW2 records of a sheet substream (not those of its
-// embedded charts).
-struct SheetRecords {
-  std::optional<RecordSpan> index;
-  std::optional<RecordSpan> window2;
-};
-SheetRecords FindSheetRecords(Span s, const Substream& sub) {
-  SheetRecords out;
-  int depth = 0;
-  for (std::size_t pos = sub.start; pos < sub.end;) {
-    const std::uint16_t id = LoadU16(s.data() + pos);
-    const std::size_t len = LoadU16(s.data() + pos + 2);
-    const RecordSpan span{pos, pos + 4 + len};
-    if (id == rec::kBof) ++depth;
-    if (id == rec::kEof) --depth;
-    if (depth == 1 && id == rec::kIndex && !out.index && len >= 16) out.index = span;
-    if (depth == 1 && id == rec::kWindow2 && !out.window2 && len >= 2) out.window2 = span;
-    pos = span.end;
-  }
-  return out;
-}
-
 const std::array<std::uint32_t, 256>& CrcTable() {
   static const std::array<std::uint32_t, 256> table = [] {
     std::array<std::uint32_t, 256> t{};
@@ -500,7 +479,7 @@ Bytes AppendSheetToWorkbookStream(Span stream, const TextGrid& grid, const CellL
   }
   std::vector<std::pair<RecordSpan, StreamEdits::Handle>> indexes;
   for (std::size_t i = 1; i < layout.substreams.size(); ++i) {
-    const SheetRecords found = FindSheetRecords(stream, layout.substreams[i]);
+    const Substream& found = layout.substreams[i];
     if (found.index)
       indexes.emplace_back(*found.index, edits.Replace(*found.index, CopyOf(stream, *found.index)));
     if (found.window2) {

@@ -52,7 +52,7 @@ TEST(XlsRk, EncodeAndDecodeRoundTrip) {
       // past the range: the double's top bits when they hold it
       {536870912, 0x41C00000},
       {-536870913, std::nullopt},
-      {1099511627776.0, 0x42700000},  // 2^40
+      {1099511627776.0, 0x42700000},        // 2^40
       {1.2676506002282294e30, 0x46300000},  // 2^100
       {-1.2676506002282294e30, 0xC6300000},
       // hundredths

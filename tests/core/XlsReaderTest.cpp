@@ -328,8 +328,8 @@ TEST(XlsRecordLayer, RecordsGatherTheirContinueRecordsAndCheckLengths) {
 TEST(XlsRecordLayer, SingleRecordsAndPeeking) {
   // BOF with a CONTINUE, EOF, then two bytes of padding.
   const std::vector<std::uint8_t> stream = {0x09, 0x08, 0x02, 0x00, 0x00, 0x06,  //
-                                            0x3C, 0x00, 0x01, 0x00, 'x',        //
-                                            0x0A, 0x00, 0x00, 0x00,             //
+                                            0x3C, 0x00, 0x01, 0x00, 'x',         //
+                                            0x0A, 0x00, 0x00, 0x00,              //
                                             0x00, 0x00};
   xls::BiffRecordReader reader(stream);
   xls::BiffRecord record;

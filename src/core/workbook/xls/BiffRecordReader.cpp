@@ -53,7 +53,8 @@ bool BiffRecordReader::Next(BiffRecord& record) {
 bool BiffRecordReader::NextSingle(BiffRecord& record) {
   // Next on the stream cut after this record's data finds no CONTINUE record.
   std::size_t end = stream_.size();
-  if (pos_ < end && end - pos_ >= 4) end = std::min(end, pos_ + 4 + LoadU16(stream_.data() + pos_ + 2));
+  if (pos_ < end && end - pos_ >= 4)
+    end = std::min(end, pos_ + 4 + LoadU16(stream_.data() + pos_ + 2));
   BiffRecordReader single(stream_.first(end), pos_);
   const bool read = single.Next(record);
   pos_ = single.Position();

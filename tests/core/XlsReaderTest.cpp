@@ -2,7 +2,6 @@
 // (xlwt plus hand-made records), damaged variants of them, and real instrument exports.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchFolder.h"
 #include "core/workbook/NumberFormat.h"
 #include "core/workbook/Workbook.h"
 #include "core/workbook/WorkbookError.h"
@@ -57,25 +57,23 @@ const WorkbookSheet* FindSheet(const Workbook& book, const std::string& name) {
 class XlsReaderTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = fs::temp_directory_path() /
-           ("veldra-xls-fixtures-" +
-            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    fs::remove_all(dir_);
+    folder_.emplace();
     const std::string script =
         std::string(VELDRA_SOURCE_DIR) + "/tests/fixtures/make_xls_fixtures.py";
     if (!fs::exists("/usr/bin/python3")) return;
-    const std::string command = "/usr/bin/python3 '" + script + "' '" + dir_.string() + "'";
-    ready_ = std::system(command.c_str()) == 0 && fs::exists(dir_ / "basic.xls");
+    const std::string command =
+        "/usr/bin/python3 '" + script + "' '" + folder_->path().string() + "'";
+    ready_ = std::system(command.c_str()) == 0 && fs::exists(folder_->File("basic.xls"));
   }
-  static void TearDownTestSuite() { fs::remove_all(dir_); }
+  static void TearDownTestSuite() { folder_.reset(); }
 
   void SetUp() override {
     if (!ready_) GTEST_SKIP() << "/usr/bin/python3 with xlwt is needed to make the fixtures";
   }
 
-  static std::string Fixture(const char* name) { return (dir_ / name).string(); }
+  static std::string Fixture(const char* name) { return folder_->File(name).string(); }
 
-  static inline fs::path dir_;
+  static inline std::optional<test::ScratchFolder> folder_;
   static inline bool ready_ = false;
 };
 

@@ -23,18 +23,19 @@
 #include <string>
 #include <vector>
 
+#include "ScratchFolder.h"
 #include "core/workbook/TextGrid.h"
 #include "core/workbook/Workbook.h"
 #include "core/workbook/WorkbookError.h"
 #include "core/workbook/xls/BiffRecordReader.h"
 #include "core/workbook/xls/BiffStrings.h"
 #include "core/workbook/xls/Ole2Reader.h"
-#include "platform/AtomicFileWrite.h"
 #include "core/workbook/xlswrite/BiffWriterStrings.h"
 #include "core/workbook/xlswrite/Ole2Writer.h"
 #include "core/workbook/xlswrite/XlsCellValue.h"
 #include "core/workbook/xlswrite/XlsExport.h"
 #include "core/workbook/xlswrite/XlsSheetAppender.h"
+#include "platform/AtomicFileWrite.h"
 
 namespace veldra {
 namespace {
@@ -343,17 +344,9 @@ CellLookFn ResultLookOf(const TextGrid& g) {
 
 class XlsWriterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    static int counter = 0;
-    dir_ = fs::temp_directory_path() /
-           ("veldra-xlsw-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::create_directories(dir_);
-  }
   void TearDown() override {
     SetAtomicWriteFaultForTesting({});
     UnlockFolder(dir_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   // Makes the folder refuse new files, for root as well when the file system
@@ -475,7 +468,8 @@ class XlsWriterTest : public ::testing::Test {
     last_ = after;
   }
 
-  fs::path dir_;
+  test::ScratchFolder folder_;
+  const fs::path dir_ = folder_.path();
   Dump last_;
 };
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ScratchFolder.h"
 #include "platform/FileSystem.h"
 
 namespace veldra {
@@ -26,8 +27,8 @@ TEST(FileSystem, WindowsWildcards) {
 }
 
 TEST(FileSystem, ListingIsSortedWithoutRegardToCase) {
-  const auto dir = std::filesystem::temp_directory_path() / "veldra-fs-test";
-  std::filesystem::remove_all(dir);
+  const test::ScratchFolder folder;
+  const std::filesystem::path& dir = folder.path();
   std::filesystem::create_directories(dir / "sub.xls");
   for (const char* n : {"b.xls", "A.xlsx", "c.XLS", "d.txt"}) std::ofstream(dir / n) << "x";
   EXPECT_EQ(platform::ListFolder(dir.string(), "*.xls"),
@@ -35,7 +36,6 @@ TEST(FileSystem, ListingIsSortedWithoutRegardToCase) {
   EXPECT_TRUE(platform::IsExistingFolder((dir / "sub.xls").string()));
   EXPECT_FALSE(platform::IsExistingFile((dir / "sub.xls").string()));
   EXPECT_TRUE(platform::IsExistingFile((dir / "d.txt").string()));
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

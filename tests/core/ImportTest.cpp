@@ -6,6 +6,7 @@
 #include <set>
 
 #include "RunFixtures.h"
+#include "ScratchFolder.h"
 #include "core/data/ViewerData.h"
 #include "core/navigation/ResultItem.h"
 #include "core/views/PlateMap.h"
@@ -30,25 +31,13 @@ std::vector<std::vector<std::string>> TableRows(const TextGrid& g) {
   return rows;
 }
 
-// A scratch folder for one test, removed afterwards.
-class Scratch {
- public:
-  Scratch() : dir_(fs::temp_directory_path() / ("veldra-import-" + std::to_string(::getpid()) +
-                                                "-" + std::to_string(counter_++))) {
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  ~Scratch() { fs::remove_all(dir_); }
-  const fs::path& Dir() const { return dir_; }
-  fs::path Copy(const fs::path& from, const std::string& name) const {
-    fs::copy_file(from, dir_ / name);
-    return dir_ / name;
-  }
+using test::ScratchFolder;
 
- private:
-  static inline int counter_ = 0;
-  fs::path dir_;
-};
+// Copies a file into a scratch folder under another name.
+fs::path CopyInto(const ScratchFolder& folder, const fs::path& from, const std::string& name) {
+  fs::copy_file(from, folder.File(name));
+  return folder.File(name);
+}
 
 const std::string kSummaryXlsx = "Run 1 -  Quantification Summary.xlsx";
 const std::string kAmpXlsx = "Run 1 -  Quantification Amplification Results.xlsx";
@@ -103,28 +92,28 @@ TEST(Import, CfxFilePairRules) {
   {
     // The .xls pass runs when the .xlsx amplification file is missing; the
     // .xls summary then replaces the .xlsx one. A lock file is never taken.
-    Scratch s;
-    s.Copy(xls / kSummaryXls, kSummaryXls);
-    s.Copy(xls / kAmpXls, kAmpXls);
-    s.Copy(RunFixtures() / "ab7500/run7500.xls", "~$" + kSummaryXls);
-    std::ofstream(s.Dir() / kSummaryXlsx) << "not a workbook";  // would fail if loaded
+    ScratchFolder s;
+    CopyInto(s, xls / kSummaryXls, kSummaryXls);
+    CopyInto(s, xls / kAmpXls, kAmpXls);
+    CopyInto(s, RunFixtures() / "ab7500/run7500.xls", "~$" + kSummaryXls);
+    std::ofstream(s.path() / kSummaryXlsx) << "not a workbook";  // would fail if loaded
     ViewerData v;
     v.instrument = SelectInstrument(kInstrumentCfx96);
-    OpenResultItem(v, s.Dir().string());
+    OpenResultItem(v, s.path().string());
     EXPECT_EQ(v.messageLine, "");
     EXPECT_EQ(TableRows(v.gdIf.Grid()), ReadTsv(xls / "expected.tsv"));
   }
   {
     // An upper-case extension is not found; the list of result sets empties
     // and the table keeps what it showed.
-    Scratch s;
-    s.Copy(xlsx / kSummaryXlsx, "Run 1 -  Quantification Summary.XLSX");
-    s.Copy(xlsx / kAmpXlsx, kAmpXlsx);
+    ScratchFolder s;
+    CopyInto(s, xlsx / kSummaryXlsx, "Run 1 -  Quantification Summary.XLSX");
+    CopyInto(s, xlsx / kAmpXlsx, kAmpXlsx);
     ViewerData v;
     v.instrument = SelectInstrument(kInstrumentCfx96);
     v.gdIf.Grid().SetCell(kColWell, 1, "A01");
     v.gdList.SetCell(0, 1, "old");
-    OpenResultItem(v, s.Dir().string());
+    OpenResultItem(v, s.path().string());
     EXPECT_EQ(v.messageLine, "Please check the CFX96 format");
     EXPECT_EQ(v.gdIf.Grid().Cell(kColWell, 1), "A01");
     EXPECT_EQ(v.gdList.Cell(0, 1), "");
@@ -132,14 +121,14 @@ TEST(Import, CfxFilePairRules) {
   {
     // A damaged summary ends the import with an error naming the file; the
     // table stays reset.
-    Scratch s;
-    std::ofstream(s.Dir() / kSummaryXlsx) << "PK\x03\x04 damaged";
-    s.Copy(xlsx / kAmpXlsx, kAmpXlsx);
+    ScratchFolder s;
+    std::ofstream(s.path() / kSummaryXlsx) << "PK\x03\x04 damaged";
+    CopyInto(s, xlsx / kAmpXlsx, kAmpXlsx);
     ViewerData v;
     v.instrument = SelectInstrument(kInstrumentCfx96);
     int busy = 0;
     v.onBusy = [&](bool on) { busy += on ? 1 : -1; };
-    EXPECT_THROW(OpenResultItem(v, s.Dir().string()), WorkbookError);
+    EXPECT_THROW(OpenResultItem(v, s.path().string()), WorkbookError);
     EXPECT_EQ(busy, 0);  // the cursor came back
     EXPECT_EQ(v.gdIf.Grid().RowCount(), 2);
     EXPECT_EQ(v.gdGXls.SheetCount(), 0);
@@ -148,15 +137,15 @@ TEST(Import, CfxFilePairRules) {
 
 TEST(Import, OpeningAFileClearsPlateAndRawRowsFirst) {
   VELDRA_REQUIRE_RUN_FIXTURES();
-  Scratch s;  // a folder with only the summary: the pair is incomplete
-  const fs::path summary = s.Copy(RunFixtures() / "cfx-xlsx" / kSummaryXlsx, kSummaryXlsx);
+  ScratchFolder s;  // a folder with only the summary: the pair is incomplete
+  const fs::path summary = CopyInto(s, RunFixtures() / "cfx-xlsx" / kSummaryXlsx, kSummaryXlsx);
   for (const bool asFile : {false, true}) {
     ViewerData v;
     v.instrument = SelectInstrument(kInstrumentCfx96);
     v.gdIf.Grid().SetCell(kColWell, 1, "A01");
     PaintPlateMap(v);
     v.gdRaw.grid.SetCell(0, 1, "A01");
-    OpenResultItem(v, asFile ? summary.string() : s.Dir().string());
+    OpenResultItem(v, asFile ? summary.string() : s.path().string());
     EXPECT_EQ(v.messageLine, "Please check the CFX96 format");
     EXPECT_EQ(v.gdHole.BrushColor(1, 1).has_value(), !asFile);
     EXPECT_EQ(v.gdRaw.grid.Cell(0, 1), asFile ? "" : "A01");
@@ -178,17 +167,17 @@ bool ShowsNothingOfARun(const ViewerData& v) {
 TEST(Import, AFailedOrEmptyImportTakesTheOldRunOffTheScreen) {
   VELDRA_REQUIRE_RUN_FIXTURES();
   const fs::path xls = RunFixtures() / "cfx-xls";
-  Scratch headerOnly, damaged;
+  ScratchFolder headerOnly, damaged;
   TextGrid header(6, 1);
   for (int c = 0; c < 6; ++c)
     header.SetCell(c, 0, std::vector<std::string>{"", "Well", "Fluor", "Content", "Sample", "Cq"}[c]);
-  ExportGridToXls(header, (headerOnly.Dir() / kSummaryXls).string(),
+  ExportGridToXls(header, (headerOnly.path() / kSummaryXls).string(),
                   [](int, int) { return CellLook{}; });
-  headerOnly.Copy(xls / kAmpXls, kAmpXls);
-  std::ofstream(damaged.Dir() / kSummaryXls) << "not a workbook at all";
-  damaged.Copy(xls / kAmpXls, kAmpXls);
+  CopyInto(headerOnly, xls / kAmpXls, kAmpXls);
+  std::ofstream(damaged.path() / kSummaryXls) << "not a workbook at all";
+  CopyInto(damaged, xls / kAmpXls, kAmpXls);
 
-  for (const Scratch* next : {&headerOnly, &damaged}) {
+  for (const ScratchFolder* next : {&headerOnly, &damaged}) {
     SCOPED_TRACE(next == &damaged ? "damaged summary" : "summary with its header only");
     ViewerData v;
     v.instrument = SelectInstrument(kInstrumentCfx96);
@@ -197,11 +186,11 @@ TEST(Import, AFailedOrEmptyImportTakesTheOldRunOffTheScreen) {
     v.gdRaw.grid.SetCell(0, 1, "A01");  // as a row click leaves them
     v.chart.series[0] = {{2, 0.5}};
     if (next == &damaged) {
-      EXPECT_ANY_THROW(OpenResultItem(v, next->Dir().string()));
+      EXPECT_ANY_THROW(OpenResultItem(v, next->path().string()));
       // Not even the old run's workbooks stay behind.
       EXPECT_EQ(v.gdWbFlex.SheetCount() + v.gdGXls.SheetCount(), 0);
     } else {
-      OpenResultItem(v, next->Dir().string());
+      OpenResultItem(v, next->path().string());
     }
     EXPECT_TRUE(ShowsNothingOfARun(v));
   }
@@ -211,22 +200,22 @@ TEST(Import, ACfxRunIsNeverShownWithAnotherRunsCurves) {
   VELDRA_REQUIRE_RUN_FIXTURES();
   const fs::path xlsx = RunFixtures() / "cfx-xlsx";
   // Run A is complete; run B, the Summary taken, has no Amplification workbook.
-  Scratch s;
-  s.Copy(xlsx / kSummaryXlsx, "A -  Quantification Summary.xlsx");
-  s.Copy(xlsx / kAmpXlsx, "A -  Quantification Amplification Results.xlsx");
-  s.Copy(xlsx / kSummaryXlsx, "B -  Quantification Summary.xlsx");
+  ScratchFolder s;
+  CopyInto(s, xlsx / kSummaryXlsx, "A -  Quantification Summary.xlsx");
+  CopyInto(s, xlsx / kAmpXlsx, "A -  Quantification Amplification Results.xlsx");
+  CopyInto(s, xlsx / kSummaryXlsx, "B -  Quantification Summary.xlsx");
   ViewerData v;
   v.instrument = SelectInstrument(kInstrumentCfx96);
   v.chart.series[1] = {{2, 0.5}};
-  OpenResultItem(v, s.Dir().string());
+  OpenResultItem(v, s.path().string());
   EXPECT_EQ(v.messageLine, "No Amplification Results workbook for run \"B\"");
   EXPECT_EQ(TableRows(v.gdIf.Grid()), ReadTsv(xlsx / "expected.tsv"));
   EXPECT_EQ(v.gdGXls.SheetCount(), 0);
   EXPECT_TRUE(v.chart.series[1].empty());
 
   // With B's own workbook beside it, B opens whole and without a message.
-  s.Copy(xlsx / kAmpXlsx, "B -  Quantification Amplification Results.xlsx");
-  OpenResultItem(v, s.Dir().string());
+  CopyInto(s, xlsx / kAmpXlsx, "B -  Quantification Amplification Results.xlsx");
+  OpenResultItem(v, s.path().string());
   EXPECT_EQ(v.messageLine, "");
   EXPECT_GE(v.gdGXls.SheetCount(), 4);
 }
@@ -234,22 +223,22 @@ TEST(Import, ACfxRunIsNeverShownWithAnotherRunsCurves) {
 TEST(Import, AbFileRules) {
   VELDRA_REQUIRE_RUN_FIXTURES();
   const fs::path run = RunFixtures() / "ab7500/run7500.xls";
-  Scratch s;
-  s.Copy(run, "run.XLS");
+  ScratchFolder s;
+  CopyInto(s, run, "run.XLS");
   for (const int instrument : {kInstrumentAb7500, kInstrumentNone}) {
     ViewerData v;
     v.instrument = SelectInstrument(instrument);
     v.gdIf.Grid().SetCell(kColWell, 1, "A1");
-    OpenResultItem(v, (s.Dir() / "run.XLS").string());  // extension compared exactly
+    OpenResultItem(v, (s.path() / "run.XLS").string());  // extension compared exactly
     EXPECT_EQ(v.messageLine, "Pleae check Other Equipment.");
     EXPECT_EQ(v.gdIf.Grid().Cell(kColWell, 1), "A1");
 
-    OpenResultItem(v, s.Dir().string());  // a folder: nothing at all
+    OpenResultItem(v, s.path().string());  // a folder: nothing at all
     EXPECT_EQ(v.messageLine, "");
     EXPECT_EQ(v.gdIf.Grid().Cell(kColWell, 1), "A1");
 
     v.ExperimentFileName = "old";
-    OpenResultItem(v, (s.Dir() / "missing.xls").string());  // reset, no message
+    OpenResultItem(v, (s.path() / "missing.xls").string());  // reset, no message
     EXPECT_EQ(v.messageLine, "");
     EXPECT_EQ(v.gdIf.Grid().Cell(kColWell, 1), "");
     EXPECT_EQ(v.ExperimentFileName, "");

@@ -9,15 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "ScratchFolder.h"
+
 namespace veldra::testing {
 
 // Small instrument exports made once per test run by the fixture generator.
 // Empty when the generator cannot run (no python3 or its workbook modules).
 inline const std::filesystem::path& RunFixtures() {
+  static const test::ScratchFolder folder;  // removed when the test program ends
   static const std::filesystem::path dir = [] {
-    const auto out = std::filesystem::temp_directory_path() /
-                     ("veldra-run-fixtures-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(out);
+    const auto out = folder.File("runs");
     const std::string cmd = "/usr/bin/python3 '" VELDRA_SOURCE_DIR
                             "/tests/fixtures/make_run_fixtures.py' '" +
                             out.string() + "' > /dev/null 2>&1";

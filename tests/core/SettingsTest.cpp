@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchFolder.h"
 #include "core/settings/GlobalVar.h"
 #include "core/settings/IniFile.h"
 
@@ -31,17 +31,6 @@ constexpr char kFreshFile[] =
 
 class SettingsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "veldra-settings-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override {
-    ::chmod(folder_.c_str(), 0755);
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
-
   std::string IniPath() const { return folder_ + "/MORVEX.Ini"; }
 
   void WriteIni(const std::string& bytes) const {
@@ -71,7 +60,8 @@ class SettingsTest : public ::testing::Test {
     return true;
   }
 
-  std::string folder_;
+  test::ScratchFolder scratch_;
+  const std::string folder_ = scratch_.path().string();
 };
 
 TEST_F(SettingsTest, NoFileGivesTheDefaultsAndTheFirstSaveWritesAllKeysInWriteOrder) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ScratchFolder.h"
 #include "core/data/ViewerData.h"
 #include "core/navigation/ResultFileList.h"
 #include "core/views/PlateMap.h"
@@ -155,19 +156,11 @@ TEST(WindowPlacement, TheWindowFitsInsideTheAvailableArea) {
 
 class ResultFileListTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("veldra-list-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-  void Touch(const std::string& name) { std::ofstream(folder_ / name).put('x'); }
-  std::string Folder() const { return folder_.string(); }
-  std::string Path(const std::string& name) const { return (folder_ / name).string(); }
+  void Touch(const std::string& name) { std::ofstream(folder_.File(name)).put('x'); }
+  std::string Folder() const { return folder_.path().string(); }
+  std::string Path(const std::string& name) const { return folder_.File(name).string(); }
 
-  std::filesystem::path folder_;
+  test::ScratchFolder folder_;
 };
 
 TEST_F(ResultFileListTest, PairsByPositionAndIgnoresOtherCases) {

@@ -1,26 +1,21 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
+#include <optional>
 
+#include "ScratchFolder.h"
 #include "core/workbook/WorkbookError.h"
 #include "core/workbook/WorkbookLoader.h"
 
 namespace veldra {
 namespace {
 
-namespace fs = std::filesystem;
-
 // Workbooks with chosen sheet names and cells, written by xlwt.
 class WorkbookLoaderTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = fs::temp_directory_path() / ("veldra-loader-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    folder_.emplace();
     const std::string script = R"(
 import sys, xlwt
 def book(path, sheets):
@@ -37,18 +32,18 @@ book(d + '/one.xls', [('Only', [(1, 1, 'b2')])])
 book(d + '/names.xls', [('Setup', [(0, 0, 'first')]), ('RESULTS', [(0, 0, 'results')]),
                         ('Other', [(0, 0, 'other')])])
 )";
-    std::ofstream(dir_ / "make.py") << script;
-    const std::string cmd = "/usr/bin/python3 '" + (dir_ / "make.py").string() + "' '" +
-                            dir_.string() + "' > /dev/null 2>&1";
+    std::ofstream(folder_->File("make.py")) << script;
+    const std::string cmd = "/usr/bin/python3 '" + folder_->File("make.py").string() + "' '" +
+                            folder_->path().string() + "' > /dev/null 2>&1";
     ready_ = std::system(cmd.c_str()) == 0;
   }
-  static void TearDownTestSuite() { fs::remove_all(dir_); }
+  static void TearDownTestSuite() { folder_.reset(); }
   void SetUp() override {
     if (!ready_) GTEST_SKIP() << "python3 with xlwt unavailable";
   }
-  static std::string Path(const char* name) { return (dir_ / name).string(); }
+  static std::string Path(const char* name) { return folder_->File(name).string(); }
 
-  static inline fs::path dir_;
+  static inline std::optional<test::ScratchFolder> folder_;
   static inline bool ready_ = false;
 };
 

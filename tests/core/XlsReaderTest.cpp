@@ -2,20 +2,20 @@
 // (xlwt plus hand-made records), damaged variants of them, and real instrument exports.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "ScratchFolder.h"
 #include "core/workbook/NumberFormat.h"
 #include "core/workbook/Workbook.h"
 #include "core/workbook/WorkbookError.h"
-#include "core/workbook/xls/BiffCells.h"
 #include "core/workbook/xls/BiffRecordIds.h"
 #include "core/workbook/xls/BiffRecordReader.h"
 #include "core/workbook/xls/BiffSheetLayout.h"
@@ -57,25 +57,23 @@ const WorkbookSheet* FindSheet(const Workbook& book, const std::string& name) {
 class XlsReaderTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = fs::temp_directory_path() /
-           ("veldra-xls-fixtures-" +
-            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    fs::remove_all(dir_);
+    folder_.emplace();
     const std::string script =
         std::string(VELDRA_SOURCE_DIR) + "/tests/fixtures/make_xls_fixtures.py";
     if (!fs::exists("/usr/bin/python3")) return;
-    const std::string command = "/usr/bin/python3 '" + script + "' '" + dir_.string() + "'";
-    ready_ = std::system(command.c_str()) == 0 && fs::exists(dir_ / "basic.xls");
+    const std::string command =
+        "/usr/bin/python3 '" + script + "' '" + folder_->path().string() + "'";
+    ready_ = std::system(command.c_str()) == 0 && fs::exists(folder_->File("basic.xls"));
   }
-  static void TearDownTestSuite() { fs::remove_all(dir_); }
+  static void TearDownTestSuite() { folder_.reset(); }
 
   void SetUp() override {
     if (!ready_) GTEST_SKIP() << "/usr/bin/python3 with xlwt is needed to make the fixtures";
   }
 
-  static std::string Fixture(const char* name) { return (dir_ / name).string(); }
+  static std::string Fixture(const char* name) { return folder_->File(name).string(); }
 
-  static inline fs::path dir_;
+  static inline std::optional<test::ScratchFolder> folder_;
   static inline bool ready_ = false;
 };
 
@@ -300,21 +298,6 @@ TEST_F(XlsReaderTest, EveryPrefixOfAWorkbookFailsCleanly) {
   }
 }
 
-TEST(XlsRecordLayer, RkNumbers) {
-  struct Case {
-    std::uint32_t rk;
-    double value;
-  };
-  const Case cases[] = {
-      {(42u << 2) | 2, 42},                           // integer
-      {(1234u << 2) | 3, 12.34},                      // integer / 100
-      {static_cast<std::uint32_t>(-5 << 2) | 2, -5},  // negative integer
-      {0x3FE00000, 0.5},                              // top bits of a double
-      {0x4027C401, 0.118828125},                      // double / 100
-  };
-  for (const Case& c : cases) EXPECT_DOUBLE_EQ(xls::DecodeRk(c.rk), c.value) << std::hex << c.rk;
-}
-
 TEST(XlsRecordLayer, RecordsGatherTheirContinueRecordsAndCheckLengths) {
   // SST-like record of 3 bytes, CONTINUE of 2, then EOF; then a record whose
   // length runs past the end.
@@ -336,6 +319,44 @@ TEST(XlsRecordLayer, RecordsGatherTheirContinueRecordsAndCheckLengths) {
   ASSERT_TRUE(reader.Next(record));
   EXPECT_EQ(record.id, xls::rec::kEof);
   EXPECT_THROW(reader.Next(record), xls::BiffFormatError);
+}
+
+// Walking record by record: a CONTINUE record is read as a record of its own,
+// and a look ahead finds only whole records.
+TEST(XlsRecordLayer, SingleRecordsAndPeeking) {
+  // BOF with a CONTINUE, EOF, then two bytes of padding.
+  const std::vector<std::uint8_t> stream = {0x09, 0x08, 0x02, 0x00, 0x00, 0x06,  //
+                                            0x3C, 0x00, 0x01, 0x00, 'x',         //
+                                            0x0A, 0x00, 0x00, 0x00,              //
+                                            0x00, 0x00};
+  xls::BiffRecordReader reader(stream);
+  xls::BiffRecord record;
+  EXPECT_EQ(reader.PeekId(), xls::rec::kBof);
+  EXPECT_EQ(reader.Position(), 0u);
+  ASSERT_TRUE(reader.NextSingle(record));
+  EXPECT_EQ(record.id, xls::rec::kBof);
+  EXPECT_EQ(record.pieces.size(), 1u);
+  EXPECT_EQ(reader.PeekId(), xls::rec::kContinue);
+  ASSERT_TRUE(reader.NextSingle(record));
+  EXPECT_EQ(record.id, xls::rec::kContinue);
+  EXPECT_EQ(record.offset, 6u);
+  ASSERT_TRUE(reader.NextSingle(record));
+  EXPECT_EQ(record.id, xls::rec::kEof);
+  EXPECT_EQ(reader.Position(), 15u);
+  EXPECT_FALSE(reader.PeekId().has_value());  // two bytes: no record header
+  EXPECT_THROW(reader.NextSingle(record), xls::BiffFormatError);
+
+  // After the EOF, a CONTINUE whose length runs past the end.
+  std::vector<std::uint8_t> overlong(stream.begin(), stream.end() - 2);
+  overlong.insert(overlong.end(), {0x3C, 0x00, 0x10, 0x00, 0x00});
+  xls::BiffRecordReader atEof(overlong, 11);
+  EXPECT_EQ(atEof.PeekId(), xls::rec::kEof);
+  ASSERT_TRUE(atEof.NextSingle(record));  // the CONTINUE after it is not looked at
+  EXPECT_EQ(atEof.Position(), 15u);
+  EXPECT_FALSE(atEof.PeekId().has_value());
+  EXPECT_THROW(atEof.NextSingle(record), xls::BiffFormatError);
+  EXPECT_THROW(xls::BiffRecordReader(overlong, 11).Next(record), xls::BiffFormatError);
+  EXPECT_FALSE(xls::BiffRecordReader(overlong, overlong.size()).NextSingle(record));
 }
 
 TEST(XlsRecordLayer, StringLongerThanItsRecordIsRefused) {

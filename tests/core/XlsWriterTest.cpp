@@ -18,23 +18,27 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "ScratchFolder.h"
 #include "core/workbook/TextGrid.h"
 #include "core/workbook/Workbook.h"
 #include "core/workbook/WorkbookError.h"
 #include "core/workbook/xls/BiffRecordReader.h"
 #include "core/workbook/xls/BiffStrings.h"
 #include "core/workbook/xls/Ole2Reader.h"
-#include "platform/AtomicFileWrite.h"
 #include "core/workbook/xlswrite/BiffWriterStrings.h"
 #include "core/workbook/xlswrite/Ole2Writer.h"
 #include "core/workbook/xlswrite/XlsCellValue.h"
 #include "core/workbook/xlswrite/XlsExport.h"
 #include "core/workbook/xlswrite/XlsSheetAppender.h"
+#include "platform/AtomicFileWrite.h"
 
 namespace veldra {
 namespace {
@@ -50,9 +54,6 @@ fs::path CheckScript() {
 }
 fs::path RealData() {
   return fs::path(VELDRA_SHARED_DIR) / "realdata";
-}
-fs::path StepOnePlusFile() {
-  return RealData() / "steponeplus/MJA_March15_2021_data.xls";
 }
 
 Bytes ReadBytes(const fs::path& p) {
@@ -343,17 +344,9 @@ CellLookFn ResultLookOf(const TextGrid& g) {
 
 class XlsWriterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    static int counter = 0;
-    dir_ = fs::temp_directory_path() /
-           ("veldra-xlsw-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::create_directories(dir_);
-  }
   void TearDown() override {
     SetAtomicWriteFaultForTesting({});
     UnlockFolder(dir_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   // Makes the folder refuse new files, for root as well when the file system
@@ -405,78 +398,8 @@ class XlsWriterTest : public ::testing::Test {
     return names;
   }
 
-  // Appends grid twice to a copy of source and checks that the earlier
-  // sheets, as xlrd reads them, and every other stream are unchanged.
-  void CheckAppendTwice(const fs::path& source) {
-    const fs::path file = dir_ / "target.xls";
-    fs::copy_file(source, file);
-    fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
-    const Dump before = XlrdDump(file);
-    const Dump streamsBefore = StreamList(file);
-    // Problems the file had before (stale INDEX offsets, no EXTSST) may stay;
-    // the append adds none.
-    const std::vector<std::string> problemsBefore =
-        StructureProblems(WorkbookStreamOf(ReadBytes(file)));
-    const int sheets = std::stoi(before.at("sheets"));
-
-    const TextGrid grid = ResultGrid();
-    ExportGridToXls(grid, file.string(), ResultLookOf(grid));
-    ExportGridToXls(grid, file.string(), ResultLookOf(grid));
-
-    const Dump after = XlrdDump(file);
-    ASSERT_EQ(after.at("sheets"), std::to_string(sheets + 2));
-    for (int s = 0; s < sheets; ++s)
-      EXPECT_EQ(SheetPart(after, s), SheetPart(before, s)) << "sheet " << s;
-    // The first sheet is the one shown and selected.
-    for (int s = 0; s < sheets + 2; ++s)
-      EXPECT_EQ(after.at("window s" + std::to_string(s)), s == 0 ? "1|1" : "0|0") << s;
-    // The new sheets hold the table (the result table's look is checked on a
-    // new workbook; the colours here are the palette's nearest).
-    for (int s = sheets; s < sheets + 2; ++s) {
-      const std::string p = "s" + std::to_string(s) + " ";
-      EXPECT_EQ(after.at(p + "size"), "97 12");
-      EXPECT_EQ(after.at(p + "0,0 value"), "text:No");
-      EXPECT_EQ(after.at(p + "96,0 value"), "number:96.0");
-      EXPECT_EQ(after.at(p + "5,7 value"), "number:25.25");
-      EXPECT_EQ(after.at(p + "1,7 value"), "text:N/A");
-      EXPECT_EQ(after.at(p + "col 1"), "0|1");
-      EXPECT_EQ(after.at(p + "5,10 font"), "Tahoma|180|b1|i0|u0|s0|FF0000");
-    }
-
-    Dump streamsAfter = StreamList(file);
-    EXPECT_NE(streamsAfter.at("stream Workbook"), streamsBefore.at("stream Workbook"));
-    streamsAfter.erase("stream Workbook");
-    Dump expected = streamsBefore;
-    expected.erase("stream Workbook");
-    EXPECT_EQ(streamsAfter, expected);
-
-    std::vector<std::string> problemsAfter = StructureProblems(WorkbookStreamOf(ReadBytes(file)));
-    std::vector<std::string> sortedBefore = problemsBefore;
-    std::sort(problemsAfter.begin(), problemsAfter.end());
-    std::sort(sortedBefore.begin(), sortedBefore.end());
-    EXPECT_TRUE(std::includes(sortedBefore.begin(), sortedBefore.end(), problemsAfter.begin(),
-                              problemsAfter.end()))
-        << ::testing::PrintToString(problemsAfter);
-    for (const std::string& p : problemsAfter)
-      EXPECT_TRUE(p.find("WINDOW1") == std::string::npos && p.find("SUPBOOK") == std::string::npos)
-          << p;
-    // The project's reader reads every sheet.
-    const Workbook book = ReadXlsFile(file.string());
-    ASSERT_EQ(book.sheets.size(), static_cast<std::size_t>(sheets + 2));
-    EXPECT_EQ(book.sheets[sheets].grid.Cell(1, 1), "No");
-
-    // Gnumeric's converter, where installed, reads the result without a word.
-    if (RunShell("command -v ssconvert >/dev/null 2>&1").first == 0) {
-      const auto [status, out] =
-          RunShell("ssconvert " + Quote(file) + " " + Quote(dir_ / "out.csv") + " 2>&1");
-      EXPECT_EQ(status, 0);
-      EXPECT_EQ(out, "");
-    }
-    last_ = after;
-  }
-
-  fs::path dir_;
-  Dump last_;
+  test::ScratchFolder folder_;
+  const fs::path dir_ = folder_.path();
 };
 
 // ---- values -----------------------------------------------------------------
@@ -762,57 +685,159 @@ TEST_F(XlsWriterTest, RefusesCellsBeyondTheSheetLimits) {
 
 // ---- appending --------------------------------------------------------------
 
-TEST_F(XlsWriterTest, AppendsTwiceToAnXlwtWorkbook) {
-  if (!HaveXlrd()) GTEST_SKIP() << "python3 with xlrd and xlwt is not installed";
-  const fs::path source = dir_ / "xlwt-source.xls";
-  ASSERT_EQ(RunCheck("xlwt", source).size(), 0u);
-  CheckAppendTwice(source);
-  // xlwt's first sheet is "Sheet1": the new ones take the next free names.
-  EXPECT_EQ(last_.at("s2 name"), "Sheet2");
-  EXPECT_EQ(last_.at("s3 name"), "Sheet3");
+// Workbooks of other writers, each appended to twice.
+struct AppendTwiceCase {
+  const char* name;
+  // Under RealData(): a workbook, or a folder whose workbook is taken; none
+  // for one made by xlwt.
+  const char* realPath;
+  const char* missing;  // why the test is skipped when realPath is absent
+  // The names the two new sheets take.
+  const char* newSheets[2];
+  // Entries "row,col what" of the first new sheet beyond the table's own.
+  std::vector<std::pair<std::string, std::string>> firstNewSheet = {};
+  // What the source holds, checked before the append: an XFCRC record, the
+  // number of its streams (0: not checked) and its structure problems.
+  bool hasXfCrc = false;
+  std::size_t streams = 0;
+  std::optional<std::vector<std::string>> problems = std::nullopt;
+};
+
+void PrintTo(const AppendTwiceCase& c, std::ostream* out) {
+  *out << c.name;
 }
 
-TEST_F(XlsWriterTest, AppendsTwiceToTheStepOnePlusExport) {
-  if (!fs::exists(StepOnePlusFile())) GTEST_SKIP() << "no real StepOnePlus export";
-  if (!HaveXlrd()) GTEST_SKIP() << "python3 with xlrd and xlwt is not installed";
-  CheckAppendTwice(StepOnePlusFile());
-  EXPECT_EQ(last_.at("s5 name"), "Sheet1");
-  EXPECT_EQ(last_.at("s6 name"), "Sheet2");
-  // The palette is not changed: colours go to its nearest entries.
-  EXPECT_EQ(last_.at("s5 3,11 fill"), "1|FFCC99");  // nearest to FFC080
-}
+const AppendTwiceCase kAppendTwiceCases[] = {
+    // xlwt's first sheet is "Sheet1": the new ones take the next free names.
+    {.name = "XlwtWorkbook", .realPath = nullptr, .missing = "", .newSheets = {"Sheet2", "Sheet3"}},
+    // The palette is not changed: colours go to its nearest entries.
+    {.name = "StepOnePlusExport",
+     .realPath = "steponeplus/MJA_March15_2021_data.xls",
+     .missing = "no real StepOnePlus export",
+     .newSheets = {"Sheet1", "Sheet2"},
+     .firstNewSheet = {{"3,11 fill", "1|FFCC99"}}},  // nearest to FFC080
+    // Workbooks re-saved by Excel hold summary-information streams beside the
+    // workbook, and XF extensions guarded by a checksum of the XF records,
+    // which must follow the new XFs. Excel's own checksum is what OfficeCrc32
+    // computes. (Excel left its second sheet shown; the append shows the
+    // first.)
+    {.name = "WorkbookSavedByExcel",
+     .realPath = "quantstudio-resaved",
+     .missing = "no workbook saved by Excel",
+     .newSheets = {"Sheet1", "Sheet2"},
+     .hasXfCrc = true,
+     .streams = 3,
+     .problems = std::vector<std::string>{"WINDOW1 does not show the first sheet alone"}},
+    // Untouched QuantStudio exports, a third writer.
+    {.name = "QuantStudioExport",
+     .realPath = "quantstudio",
+     .missing = "no real QuantStudio export",
+     .newSheets = {"Sheet1", "Sheet2"}},
+};
 
-// Workbooks re-saved by Excel hold summary-information streams beside the
-// workbook, and XF extensions guarded by a checksum of the XF records, which
-// must follow the new XFs.
-TEST_F(XlsWriterTest, AppendsTwiceToAWorkbookSavedByExcel) {
-  const fs::path dir = RealData() / "quantstudio-resaved";
-  if (!fs::exists(dir)) GTEST_SKIP() << "no workbook saved by Excel";
-  if (!HaveXlrd()) GTEST_SKIP() << "python3 with xlrd and xlwt is not installed";
+class XlsWriterAppendTest : public XlsWriterTest,
+                            public ::testing::WithParamInterface<AppendTwiceCase> {};
+
+// Appends the result table twice to a copy of the source and checks that the
+// earlier sheets, as xlrd reads them, and every other stream are unchanged.
+TEST_P(XlsWriterAppendTest, AppendsTwice) {
+  const AppendTwiceCase& c = GetParam();
   fs::path source;
-  for (const auto& e : fs::directory_iterator(dir)) source = e.path();
-  const Bytes original = ReadBytes(source);
-  ASSERT_NE(FindRecord(WorkbookStreamOf(original), 0x087C), std::string::npos);
-  // Excel's own checksum is what OfficeCrc32 computes. (Excel left its second
-  // sheet shown; the append shows the first.)
-  EXPECT_EQ(StructureProblems(WorkbookStreamOf(original)),
-            std::vector<std::string>{"WINDOW1 does not show the first sheet alone"});
-  EXPECT_EQ(StreamList(source).size(), 3u);
-  CheckAppendTwice(source);
-  const int sheets = std::stoi(last_.at("sheets"));
-  EXPECT_EQ(last_.at("s" + std::to_string(sheets - 2) + " name"), "Sheet1");
-  EXPECT_EQ(last_.at("s" + std::to_string(sheets - 1) + " name"), "Sheet2");
+  if (c.realPath == nullptr) {
+    if (!HaveXlrd()) GTEST_SKIP() << "python3 with xlrd and xlwt is not installed";
+    source = dir_ / "xlwt-source.xls";
+    ASSERT_EQ(RunCheck("xlwt", source).size(), 0u);
+  } else {
+    const fs::path real = RealData() / c.realPath;
+    if (!fs::exists(real)) GTEST_SKIP() << c.missing;
+    if (!HaveXlrd()) GTEST_SKIP() << "python3 with xlrd and xlwt is not installed";
+    source = real;
+    if (fs::is_directory(real))
+      for (const auto& e : fs::directory_iterator(real)) source = e.path();
+  }
+
+  const fs::path file = dir_ / "target.xls";
+  fs::copy_file(source, file);
+  fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+  const Bytes streamBefore = WorkbookStreamOf(ReadBytes(file));
+  if (c.hasXfCrc) {
+    ASSERT_NE(FindRecord(streamBefore, 0x087C), std::string::npos);
+  }
+  const Dump before = XlrdDump(file);
+  const Dump streamsBefore = StreamList(file);
+  if (c.streams != 0) {
+    EXPECT_EQ(streamsBefore.size(), c.streams);
+  }
+  // Problems the file had before (stale INDEX offsets, no EXTSST) may stay;
+  // the append adds none.
+  const std::vector<std::string> problemsBefore = StructureProblems(streamBefore);
+  if (c.problems) {
+    EXPECT_EQ(problemsBefore, *c.problems);
+  }
+  const int sheets = std::stoi(before.at("sheets"));
+
+  const TextGrid grid = ResultGrid();
+  ExportGridToXls(grid, file.string(), ResultLookOf(grid));
+  ExportGridToXls(grid, file.string(), ResultLookOf(grid));
+
+  const Dump after = XlrdDump(file);
+  ASSERT_EQ(after.at("sheets"), std::to_string(sheets + 2));
+  for (int s = 0; s < sheets; ++s)
+    EXPECT_EQ(SheetPart(after, s), SheetPart(before, s)) << "sheet " << s;
+  // The first sheet is the one shown and selected.
+  for (int s = 0; s < sheets + 2; ++s)
+    EXPECT_EQ(after.at("window s" + std::to_string(s)), s == 0 ? "1|1" : "0|0") << s;
+  // The new sheets hold the table (the result table's look is checked on a
+  // new workbook; the colours here are the palette's nearest).
+  for (int s = sheets; s < sheets + 2; ++s) {
+    const std::string p = "s" + std::to_string(s) + " ";
+    EXPECT_EQ(after.at(p + "size"), "97 12");
+    EXPECT_EQ(after.at(p + "0,0 value"), "text:No");
+    EXPECT_EQ(after.at(p + "96,0 value"), "number:96.0");
+    EXPECT_EQ(after.at(p + "5,7 value"), "number:25.25");
+    EXPECT_EQ(after.at(p + "1,7 value"), "text:N/A");
+    EXPECT_EQ(after.at(p + "col 1"), "0|1");
+    EXPECT_EQ(after.at(p + "5,10 font"), "Tahoma|180|b1|i0|u0|s0|FF0000");
+  }
+
+  Dump streamsAfter = StreamList(file);
+  EXPECT_NE(streamsAfter.at("stream Workbook"), streamsBefore.at("stream Workbook"));
+  streamsAfter.erase("stream Workbook");
+  Dump expected = streamsBefore;
+  expected.erase("stream Workbook");
+  EXPECT_EQ(streamsAfter, expected);
+
+  std::vector<std::string> problemsAfter = StructureProblems(WorkbookStreamOf(ReadBytes(file)));
+  std::vector<std::string> sortedBefore = problemsBefore;
+  std::sort(problemsAfter.begin(), problemsAfter.end());
+  std::sort(sortedBefore.begin(), sortedBefore.end());
+  EXPECT_TRUE(std::includes(sortedBefore.begin(), sortedBefore.end(), problemsAfter.begin(),
+                            problemsAfter.end()))
+      << ::testing::PrintToString(problemsAfter);
+  for (const std::string& p : problemsAfter)
+    EXPECT_TRUE(p.find("WINDOW1") == std::string::npos && p.find("SUPBOOK") == std::string::npos)
+        << p;
+  // The project's reader reads every sheet.
+  const Workbook book = ReadXlsFile(file.string());
+  ASSERT_EQ(book.sheets.size(), static_cast<std::size_t>(sheets + 2));
+  EXPECT_EQ(book.sheets[sheets].grid.Cell(1, 1), "No");
+
+  // Gnumeric's converter, where installed, reads the result without a word.
+  if (RunShell("command -v ssconvert >/dev/null 2>&1").first == 0) {
+    const auto [status, out] =
+        RunShell("ssconvert " + Quote(file) + " " + Quote(dir_ / "out.csv") + " 2>&1");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out, "");
+  }
+
+  // The new sheets' names and what the case adds.
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(after.at("s" + std::to_string(sheets + i) + " name"), c.newSheets[i]);
+  for (const auto& [key, value] : c.firstNewSheet)
+    EXPECT_EQ(after.at("s" + std::to_string(sheets) + " " + key), value) << key;
 }
 
-// Untouched QuantStudio exports, a third writer.
-TEST_F(XlsWriterTest, AppendsTwiceToAQuantStudioExport) {
-  const fs::path dir = RealData() / "quantstudio";
-  if (!fs::exists(dir)) GTEST_SKIP() << "no real QuantStudio export";
-  if (!HaveXlrd()) GTEST_SKIP() << "python3 with xlrd and xlwt is not installed";
-  fs::path source;
-  for (const auto& e : fs::directory_iterator(dir)) source = e.path();
-  CheckAppendTwice(source);
-}
+INSTANTIATE_TEST_SUITE_P(, XlsWriterAppendTest, ::testing::ValuesIn(kAppendTwiceCases));
 
 // Storages and streams of other parts (a VBA project, document properties)
 // come through with their names, bytes and class ids.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchFolder.h"
 #include "core/workbook/NumberFormat.h"
 #include "core/workbook/Workbook.h"
 #include "core/workbook/WorkbookError.h"
@@ -752,18 +753,8 @@ TEST(XlsxReader, ElementFloodsAreRefusedBeforeParsing) {
 
 class XlsxFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ =
-        fs::temp_directory_path() /
-        ("veldra-xlsx-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string Write(const std::string& name, const std::string& bytes) {
-    const fs::path p = dir_ / name;
+    const fs::path p = folder_.File(name);
     std::ofstream(p, std::ios::binary) << bytes;
     return p.string();
   }
@@ -777,7 +768,7 @@ class XlsxFiles : public ::testing::Test {
     return "";
   }
 
-  fs::path dir_;
+  test::ScratchFolder folder_;
 };
 
 TEST_F(XlsxFiles, ContentDecidesTheReaderNotTheName) {
@@ -806,15 +797,15 @@ TEST_F(XlsxFiles, ContentDecidesTheReaderNotTheName) {
 }
 
 TEST_F(XlsxFiles, UnreadableFilesNameTheFileAndTheReason) {
-  const std::string missing = (dir_ / "missing.xlsx").string();
+  const std::string missing = folder_.File("missing.xlsx").string();
   EXPECT_EQ(ErrorOfFile([&] { ReadWorkbookFile(missing); }),
             "'missing.xlsx' cannot be opened: the file does not exist.");
   EXPECT_EQ(ErrorOfFile([&] { ReadXlsxFile(missing); }),
             "'missing.xlsx' cannot be opened: the file does not exist.");
-  fs::create_directories(dir_ / "folder.xlsx");
-  EXPECT_EQ(ErrorOfFile([&] { ReadWorkbookFile((dir_ / "folder.xlsx").string()); }),
+  fs::create_directories(folder_.File("folder.xlsx"));
+  EXPECT_EQ(ErrorOfFile([&] { ReadWorkbookFile(folder_.File("folder.xlsx").string()); }),
             "'folder.xlsx' is a folder, not an Excel workbook.");
-  EXPECT_EQ(ErrorOfFile([&] { ReadXlsxFile((dir_ / "folder.xlsx").string()); }),
+  EXPECT_EQ(ErrorOfFile([&] { ReadXlsxFile(folder_.File("folder.xlsx").string()); }),
             "'folder.xlsx' is a folder, not an Excel workbook.");
 }
 

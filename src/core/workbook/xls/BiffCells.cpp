@@ -1,8 +1,7 @@
 #include "core/workbook/xls/BiffCells.h"
 
-#include <cstring>
-
 #include "core/workbook/xls/BiffRecordIds.h"
+#include "core/workbook/xls/BiffRk.h"
 #include "core/workbook/xls/BiffStrings.h"
 
 namespace veldra::xls {
@@ -23,19 +22,6 @@ CellValue BoolOrError(std::uint8_t value, bool isError) {
 }
 
 }  // namespace
-
-double DecodeRk(std::uint32_t rk) {
-  double value;
-  if (rk & 0x02) {
-    // Signed 30-bit integer in the top bits.
-    value = static_cast<double>(static_cast<std::int32_t>(rk) >> 2);
-  } else {
-    const std::uint64_t bits = static_cast<std::uint64_t>(rk & 0xFFFFFFFCu) << 32;
-    std::memcpy(&value, &bits, sizeof value);
-  }
-  if (rk & 0x01) value /= 100.0;
-  return value;
-}
 
 const char* BiffErrorText(std::uint8_t code) {
   switch (code) {

@@ -17,10 +17,6 @@ class BiffCellSink {
   virtual void OnCell(int row, int col, int xf, CellValue&& value) = 0;
 };
 
-// The value of an RK number: a 30-bit integer or the top 30 bits of a double,
-// optionally divided by 100.
-double DecodeRk(std::uint32_t rk);
-
 // The text of a BIFF error code (#DIV/0!, #N/A, ...); "#N/A" for an unknown code.
 const char* BiffErrorText(std::uint8_t code);
 

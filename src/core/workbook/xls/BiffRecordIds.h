@@ -29,6 +29,29 @@ inline constexpr std::uint16_t kSst = 0x00FC;
 inline constexpr std::uint16_t kExtSst = 0x00FF;
 inline constexpr std::uint16_t kWindow1 = 0x003D;
 inline constexpr std::uint16_t kPalette = 0x0092;
+inline constexpr std::uint16_t kTabId = 0x013D;
+inline constexpr std::uint16_t kSupBook = 0x01AE;
+inline constexpr std::uint16_t kXfCrc = 0x087C;  // checksum of the XF records
+inline constexpr std::uint16_t kInterfaceHdr = 0x00E1;
+inline constexpr std::uint16_t kMms = 0x00C1;
+inline constexpr std::uint16_t kInterfaceEnd = 0x00E2;
+inline constexpr std::uint16_t kWriteAccess = 0x005C;
+inline constexpr std::uint16_t kDsf = 0x0161;
+inline constexpr std::uint16_t kFnGroupCount = 0x009C;
+inline constexpr std::uint16_t kBackup = 0x0040;
+inline constexpr std::uint16_t kHideObj = 0x008D;
+inline constexpr std::uint16_t kCalcPrecision = 0x000E;
+inline constexpr std::uint16_t kRefreshAll = 0x01B7;
+inline constexpr std::uint16_t kBookBool = 0x00DA;
+inline constexpr std::uint16_t kUsesElfs = 0x0160;
+inline constexpr std::uint16_t kCountry = 0x008C;
+
+// Protection (PROTECT in the globals guards the workbook structure)
+inline constexpr std::uint16_t kProtect = 0x0012;
+inline constexpr std::uint16_t kPassword = 0x0013;
+inline constexpr std::uint16_t kWindowProtect = 0x0019;
+inline constexpr std::uint16_t kProt4Rev = 0x01AF;
+inline constexpr std::uint16_t kProt4RevPass = 0x01BC;
 
 // Worksheet layout
 inline constexpr std::uint16_t kDimensions = 0x0200;
@@ -38,6 +61,19 @@ inline constexpr std::uint16_t kDefColWidth = 0x0055;
 inline constexpr std::uint16_t kStandardWidth = 0x0099;
 inline constexpr std::uint16_t kDefaultRowHeight = 0x0225;
 inline constexpr std::uint16_t kWindow2 = 0x023E;
+inline constexpr std::uint16_t kIndex = 0x020B;   // where the DBCELL records are
+inline constexpr std::uint16_t kDbCell = 0x00D7;  // where the cells of 32 rows are
+inline constexpr std::uint16_t kCalcMode = 0x000D;
+inline constexpr std::uint16_t kCalcCount = 0x000C;
+inline constexpr std::uint16_t kRefMode = 0x000F;
+inline constexpr std::uint16_t kIteration = 0x0011;
+inline constexpr std::uint16_t kDelta = 0x0010;
+inline constexpr std::uint16_t kSaveRecalc = 0x005F;
+inline constexpr std::uint16_t kPrintHeaders = 0x002A;
+inline constexpr std::uint16_t kPrintGridlines = 0x002B;
+inline constexpr std::uint16_t kGridSet = 0x0082;
+inline constexpr std::uint16_t kGuts = 0x0080;
+inline constexpr std::uint16_t kWsBool = 0x0081;
 
 // Cells
 inline constexpr std::uint16_t kLabelSst = 0x00FD;

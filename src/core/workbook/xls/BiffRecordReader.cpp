@@ -1,5 +1,6 @@
 #include "core/workbook/xls/BiffRecordReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/workbook/xls/BiffRecordIds.h"
@@ -47,6 +48,24 @@ bool BiffRecordReader::Next(BiffRecord& record) {
     pos_ += 4 + length;
   }
   return true;
+}
+
+bool BiffRecordReader::NextSingle(BiffRecord& record) {
+  // Next on the stream cut after this record's data finds no CONTINUE record.
+  std::size_t end = stream_.size();
+  if (pos_ < end && end - pos_ >= 4)
+    end = std::min(end, pos_ + 4 + LoadU16(stream_.data() + pos_ + 2));
+  BiffRecordReader single(stream_.first(end), pos_);
+  const bool read = single.Next(record);
+  pos_ = single.Position();
+  return read;
+}
+
+std::optional<std::uint16_t> BiffRecordReader::PeekId() const {
+  const std::size_t size = stream_.size();
+  if (pos_ >= size || size - pos_ < 4) return std::nullopt;
+  if (LoadU16(stream_.data() + pos_ + 2) > size - pos_ - 4) return std::nullopt;
+  return LoadU16(stream_.data() + pos_);
 }
 
 BiffCursor::BiffCursor(const BiffRecord& record) : pieces_(record.pieces) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -42,6 +43,16 @@ class BiffRecordReader {
   // at the end of the stream; throws BiffFormatError when the record header or
   // data runs past the end.
   bool Next(BiffRecord& record);
+
+  // Reads the next record alone, leaving a CONTINUE record after it to be read
+  // as a record of its own: for walking the record structure without reading
+  // past the last record of a substream. Checks as Next does.
+  bool NextSingle(BiffRecord& record);
+
+  // The id of the next record when its header and data lie within the
+  // stream; nothing at the end of the stream or before bytes that are no
+  // whole record (padding, say). Reads nothing.
+  std::optional<std::uint16_t> PeekId() const;
 
   std::size_t Position() const { return pos_; }
 

@@ -23,11 +23,6 @@ namespace veldra::xls {
 
 namespace {
 
-constexpr std::uint16_t kProtect = 0x0012;
-constexpr std::uint16_t kTabId = 0x013D;
-constexpr std::uint16_t kSupBook = 0x01AE;
-constexpr std::uint16_t kXfCrc = 0x087C;
-constexpr std::uint16_t kIndex = 0x020B;
 constexpr std::uint16_t kSelfReference = 0x0401;  // SUPBOOK cch of the workbook itself
 constexpr std::uint16_t kWindow2Shown = 0x0600;   // WINDOW2: tab selected, sheet shown
 
@@ -136,12 +131,19 @@ class StreamEdits {
   std::vector<long long> shiftBefore_;
 };
 
+RecordSpan SpanOf(const BiffRecord& r, Span stream) {
+  const auto& last = r.pieces.back();
+  return {r.offset, static_cast<std::size_t>(last.data() + last.size() - stream.data())};
+}
+
 // The top-level substreams (globals, then sheets; each from its BOF to its
 // EOF, embedded charts included) and where the last one ends.
 struct Substream {
   std::size_t start = 0;
   std::size_t end = 0;
-  std::uint16_t type = 0;
+  // A sheet's INDEX and WINDOW2 records (not those of its embedded charts).
+  std::optional<RecordSpan> index;
+  std::optional<RecordSpan> window2;
 };
 struct StreamLayout {
   std::vector<Substream> substreams;
@@ -150,38 +152,32 @@ struct StreamLayout {
 
 StreamLayout ScanLayout(Span s) {
   StreamLayout out;
-  std::size_t pos = 0;
-  int depth = 0;
-  Substream current;
-  for (;;) {
-    if (depth == 0) {
-      // Another substream, or the end of the data (padding may follow).
-      if (s.size() - pos < 4 || LoadU16(s.data() + pos) != rec::kBof) break;
-      const std::size_t len = LoadU16(s.data() + pos + 2);
-      if (len > s.size() - pos - 4) break;
-      current.start = pos;
-      current.type = len >= 4 ? LoadU16(s.data() + pos + 6) : 0;
-    }
-    if (s.size() - pos < 4) throw BiffFormatError("the workbook data ends inside a sheet");
-    const std::uint16_t id = LoadU16(s.data() + pos);
-    const std::size_t len = LoadU16(s.data() + pos + 2);
-    if (len > s.size() - pos - 4)
-      throw BiffFormatError("a record runs past the end of the workbook data");
-    pos += 4 + len;
-    if (id == rec::kBof) {
-      ++depth;
-    } else if (id == rec::kEof && --depth == 0) {
-      current.end = pos;
-      out.substreams.push_back(current);
-      out.dataEnd = pos;
-    }
+  // One record at a time, a CONTINUE record as one of its own: what follows
+  // the last EOF is no part of the data.
+  BiffRecordReader reader(s);
+  BiffRecord r;
+  // Another substream, or the end of the data (padding may follow).
+  while (reader.PeekId() == rec::kBof) {
+    Substream current;
+    current.start = reader.Position();
+    int depth = 0;
+    do {
+      if (s.size() - reader.Position() < 4)
+        throw BiffFormatError("the workbook data ends inside a sheet");
+      reader.NextSingle(r);
+      if (r.id == rec::kBof) ++depth;
+      if (r.id == rec::kEof) --depth;
+      const std::size_t len = r.Data().size();
+      if (depth == 1 && r.id == rec::kIndex && !current.index && len >= 16)
+        current.index = SpanOf(r, s);
+      if (depth == 1 && r.id == rec::kWindow2 && !current.window2 && len >= 2)
+        current.window2 = SpanOf(r, s);
+    } while (depth > 0);
+    current.end = reader.Position();
+    out.substreams.push_back(current);
+    out.dataEnd = current.end;
   }
   return out;
-}
-
-RecordSpan SpanOf(const BiffRecord& r, Span stream) {
-  const auto& last = r.pieces.back();
-  return {r.offset, static_cast<std::size_t>(last.data() + last.size() - stream.data())};
 }
 
 Bytes CopyOf(Span stream, const RecordSpan& r) {
@@ -249,7 +245,7 @@ Globals ReadGlobals(Span stream) {
         throw XlsWriteRefusal(
             "is password-protected, so no sheet can be added to it; remove the password in Excel "
             "or choose another file name");
-      case kProtect:
+      case rec::kProtect:
         if (d.size() >= 2 && LoadU16(d.data()) != 0)
           throw XlsWriteRefusal(
               "has a protected workbook structure, so no sheet can be added to it; remove the "
@@ -275,7 +271,7 @@ Globals ReadGlobals(Span stream) {
         g.xfsEnd = span.end;
         g.xfData.push_back(d);
         break;
-      case kXfCrc:
+      case rec::kXfCrc:
         if (d.size() >= 20) g.xfCrc = span;
         break;
       case rec::kBoundSheet: {
@@ -290,11 +286,11 @@ Globals ReadGlobals(Span stream) {
         g.sheets.push_back(std::move(sheet));
         break;
       }
-      case kTabId:
+      case rec::kTabId:
         g.tabId = span;
         for (const auto& piece : r.pieces) PutBytes(g.tabIdData, piece);
         break;
-      case kSupBook:
+      case rec::kSupBook:
         if (d.size() == 4 && LoadU16(d.data() + 2) == kSelfReference)
           g.selfSupBooks.push_back(span);
         break;
@@ -355,28 +351,6 @@ SstWriter ContinueSst(const BiffRecord& sst) {
   pieces.reserve(sst.pieces.size());
   for (const auto& p : sst.pieces) pieces.emplace_back(p.begin(), p.end());
   return SstWriter(std::move(pieces), std::move(starts), totalUses);
-}
-
-// The INDEX and WINDOW2 records of a sheet substream (not those of its
-// embedded charts).
-struct SheetRecords {
-  std::optional<RecordSpan> index;
-  std::optional<RecordSpan> window2;
-};
-SheetRecords FindSheetRecords(Span s, const Substream& sub) {
-  SheetRecords out;
-  int depth = 0;
-  for (std::size_t pos = sub.start; pos < sub.end;) {
-    const std::uint16_t id = LoadU16(s.data() + pos);
-    const std::size_t len = LoadU16(s.data() + pos + 2);
-    const RecordSpan span{pos, pos + 4 + len};
-    if (id == rec::kBof) ++depth;
-    if (id == rec::kEof) --depth;
-    if (depth == 1 && id == kIndex && !out.index && len >= 16) out.index = span;
-    if (depth == 1 && id == rec::kWindow2 && !out.window2 && len >= 2) out.window2 = span;
-    pos = span.end;
-  }
-  return out;
 }
 
 const std::array<std::uint32_t, 256>& CrcTable() {
@@ -482,7 +456,7 @@ Bytes AppendSheetToWorkbookStream(Span stream, const TextGrid& grid, const CellL
       next = std::max<std::uint32_t>(next, LoadU16(data.data() + i) + 1u);
     PutU16(data, std::min<std::uint32_t>(next, 0xFFFF));
     Bytes rec;
-    PutRecord(rec, kTabId, data);
+    PutRecord(rec, rec::kTabId, data);
     edits.Replace(*g.tabId, std::move(rec));
   }
   for (const RecordSpan& r : g.selfSupBooks) {
@@ -505,7 +479,7 @@ Bytes AppendSheetToWorkbookStream(Span stream, const TextGrid& grid, const CellL
   }
   std::vector<std::pair<RecordSpan, StreamEdits::Handle>> indexes;
   for (std::size_t i = 1; i < layout.substreams.size(); ++i) {
-    const SheetRecords found = FindSheetRecords(stream, layout.substreams[i]);
+    const Substream& found = layout.substreams[i];
     if (found.index)
       indexes.emplace_back(*found.index, edits.Replace(*found.index, CopyOf(stream, *found.index)));
     if (found.window2) {

@@ -2,31 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <map>
+#include <optional>
 
 #include "core/workbook/xls/BiffRecordIds.h"
+#include "core/workbook/xls/BiffRk.h"
 #include "core/workbook/xlswrite/XlsWriteRefusal.h"
 #include "platform/NarrowText.h"
 
 namespace veldra::xls {
 
 namespace {
-
-// Record ids only the writer uses.
-constexpr std::uint16_t kIndex = 0x020B;
-constexpr std::uint16_t kDbCell = 0x00D7;
-constexpr std::uint16_t kCalcMode = 0x000D;
-constexpr std::uint16_t kCalcCount = 0x000C;
-constexpr std::uint16_t kRefMode = 0x000F;
-constexpr std::uint16_t kIteration = 0x0011;
-constexpr std::uint16_t kDelta = 0x0010;
-constexpr std::uint16_t kSaveRecalc = 0x005F;
-constexpr std::uint16_t kPrintHeaders = 0x002A;
-constexpr std::uint16_t kPrintGridlines = 0x002B;
-constexpr std::uint16_t kGridSet = 0x0082;
-constexpr std::uint16_t kGuts = 0x0080;
-constexpr std::uint16_t kWsBool = 0x0081;
 
 constexpr int kRowsPerBlock = 32;
 constexpr int kDefaultRowTwips = 255;
@@ -54,54 +40,13 @@ void PutCellHeader(Bytes& d, const SheetCell& c) {
   PutU16(d, c.xf);
 }
 
-// The RK form of a number when it holds the number exactly.
-bool EncodeRk(double v, std::uint32_t& rk) {
-  auto decode = [](std::uint32_t r) {
-    double d;
-    if (r & 2) {
-      d = static_cast<double>(static_cast<std::int32_t>(r) >> 2);
-    } else {
-      const std::uint64_t bits = static_cast<std::uint64_t>(r & 0xFFFFFFFCu) << 32;
-      std::memcpy(&d, &bits, sizeof d);
-    }
-    return (r & 1) ? d / 100 : d;
-  };
-  auto bitsOf = [](double d) {
-    std::uint64_t b;
-    std::memcpy(&b, &d, sizeof b);
-    return b;
-  };
-  const double candidates[2] = {v, v * 100};
-  for (int scaled = 0; scaled < 2; ++scaled) {
-    const double x = candidates[scaled];
-    if (std::nearbyint(x) == x && x >= -536870912.0 && x <= 536870911.0) {
-      const std::uint32_t r =
-          (static_cast<std::uint32_t>(static_cast<std::int32_t>(x)) << 2) | 2u | (scaled ? 1u : 0u);
-      if (bitsOf(decode(r)) == bitsOf(v)) {
-        rk = r;
-        return true;
-      }
-    }
-    const std::uint64_t b = bitsOf(x);
-    if ((b & 0x3FFFFFFFFull) == 0) {
-      const std::uint32_t r = static_cast<std::uint32_t>(b >> 32) | (scaled ? 1u : 0u);
-      if (bitsOf(decode(r)) == bitsOf(v)) {
-        rk = r;
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
 void PutCell(BiffRecordWriter& w, const SheetCell& c) {
   Bytes d;
   PutCellHeader(d, c);
   switch (c.kind) {
     case SheetCell::Kind::kNumber: {
-      std::uint32_t rk = 0;
-      if (EncodeRk(c.number, rk)) {
-        PutU32(d, rk);
+      if (const std::optional<std::uint32_t> rk = EncodeRk(c.number)) {
+        PutU32(d, *rk);
         w.Record(rec::kRk, d);
       } else {
         PutF64(d, c.number);
@@ -250,24 +195,24 @@ Bytes BuildWorksheet(const SheetData& sheet, std::size_t offset, bool selected) 
     PutU32(d, rows.empty() ? 0 : static_cast<std::uint32_t>(rows.rbegin()->first + 1));
     PutU32(d, 0);
     d.resize(d.size() + 4 * blocks.size(), 0);
-    w.Record(kIndex, d);
+    w.Record(rec::kIndex, d);
   }
-  w.Record(kCalcMode, Data({1}));
-  w.Record(kCalcCount, Data({100}));
-  w.Record(kRefMode, Data({1}));
-  w.Record(kIteration, Data({0}));
+  w.Record(rec::kCalcMode, Data({1}));
+  w.Record(rec::kCalcCount, Data({100}));
+  w.Record(rec::kRefMode, Data({1}));
+  w.Record(rec::kIteration, Data({0}));
   {
     Bytes d;
     PutF64(d, 0.001);
-    w.Record(kDelta, d);
+    w.Record(rec::kDelta, d);
   }
-  w.Record(kSaveRecalc, Data({1}));
-  w.Record(kPrintHeaders, Data({0}));
-  w.Record(kPrintGridlines, Data({0}));
-  w.Record(kGridSet, Data({1}));
-  w.Record(kGuts, Data({0, 0, 0, 0}));
+  w.Record(rec::kSaveRecalc, Data({1}));
+  w.Record(rec::kPrintHeaders, Data({0}));
+  w.Record(rec::kPrintGridlines, Data({0}));
+  w.Record(rec::kGridSet, Data({1}));
+  w.Record(rec::kGuts, Data({0, 0, 0, 0}));
   w.Record(rec::kDefaultRowHeight, Data({0, kDefaultRowTwips}));
-  w.Record(kWsBool, Data({0x04C1}));
+  w.Record(rec::kWsBool, Data({0x04C1}));
 
   w.PatchU32(indexData + 12, static_cast<std::uint32_t>(w.Position()));
   w.Record(rec::kDefColWidth, Data({8}));
@@ -334,7 +279,7 @@ Bytes BuildWorksheet(const SheetData& sheet, std::size_t offset, bool selected) 
     Bytes d;
     PutU32(d, static_cast<std::uint32_t>(dbCell - firstRowRecord));
     PutBytes(d, offsets);
-    w.Record(kDbCell, d);
+    w.Record(rec::kDbCell, d);
     w.PatchU32(indexData + 16 + 4 * b, static_cast<std::uint32_t>(dbCell));
   }
 

@@ -8,26 +8,6 @@ namespace veldra::xls {
 
 namespace {
 
-constexpr std::uint16_t kInterfaceHdr = 0x00E1;
-constexpr std::uint16_t kMms = 0x00C1;
-constexpr std::uint16_t kInterfaceEnd = 0x00E2;
-constexpr std::uint16_t kWriteAccess = 0x005C;
-constexpr std::uint16_t kDsf = 0x0161;
-constexpr std::uint16_t kTabId = 0x013D;
-constexpr std::uint16_t kFnGroupCount = 0x009C;
-constexpr std::uint16_t kWindowProtect = 0x0019;
-constexpr std::uint16_t kProtect = 0x0012;
-constexpr std::uint16_t kPassword = 0x0013;
-constexpr std::uint16_t kProt4Rev = 0x01AF;
-constexpr std::uint16_t kProt4RevPass = 0x01BC;
-constexpr std::uint16_t kBackup = 0x0040;
-constexpr std::uint16_t kHideObj = 0x008D;
-constexpr std::uint16_t kCalcPrecision = 0x000E;
-constexpr std::uint16_t kRefreshAll = 0x01B7;
-constexpr std::uint16_t kBookBool = 0x00DA;
-constexpr std::uint16_t kUsesElfs = 0x0160;
-constexpr std::uint16_t kCountry = 0x008C;
-
 Bytes Words(std::initializer_list<std::uint16_t> words) {
   Bytes d;
   for (std::uint16_t w : words) PutU16(d, w);
@@ -57,43 +37,43 @@ Bytes BuildNewWorkbookStream(const PreparedSheet& prepared) {
 
   BiffRecordWriter w;
   w.Record(rec::kBof, Words({kBiff8Version, kBofGlobals, 0x0DBB, 0x07CC, 0, 0, 6, 0}));
-  w.Record(kInterfaceHdr, Words({1200}));
-  w.Record(kMms, Words({0}));
-  w.Record(kInterfaceEnd, Bytes{});
+  w.Record(rec::kInterfaceHdr, Words({1200}));
+  w.Record(rec::kMms, Words({0}));
+  w.Record(rec::kInterfaceEnd, Bytes{});
   {
     // The user name field is padded with spaces to 112 bytes.
     Bytes d;
     PutXlUnicodeString(d, u"VELDRA Viewer");
     d.resize(112, ' ');
-    w.Record(kWriteAccess, d);
+    w.Record(rec::kWriteAccess, d);
   }
   w.Record(rec::kCodePage, Words({1200}));
-  w.Record(kDsf, Words({0}));
-  w.Record(kTabId, Words({1}));
-  w.Record(kFnGroupCount, Words({14}));
-  w.Record(kWindowProtect, Words({0}));
-  w.Record(kProtect, Words({0}));
-  w.Record(kPassword, Words({0}));
-  w.Record(kProt4Rev, Words({0}));
-  w.Record(kProt4RevPass, Words({0}));
-  w.Record(kBackup, Words({0}));
-  w.Record(kHideObj, Words({0}));
+  w.Record(rec::kDsf, Words({0}));
+  w.Record(rec::kTabId, Words({1}));
+  w.Record(rec::kFnGroupCount, Words({14}));
+  w.Record(rec::kWindowProtect, Words({0}));
+  w.Record(rec::kProtect, Words({0}));
+  w.Record(rec::kPassword, Words({0}));
+  w.Record(rec::kProt4Rev, Words({0}));
+  w.Record(rec::kProt4RevPass, Words({0}));
+  w.Record(rec::kBackup, Words({0}));
+  w.Record(rec::kHideObj, Words({0}));
   // WINDOW1: window position and size, flags, first sheet active and the
   // only one selected, tab bar ratio.
   w.Record(rec::kWindow1, Words({0x0168, 0x010E, 0x3A5C, 0x23BE, 0x0038, 0, 0, 1, 0x0258}));
   w.Record(rec::kDateMode, Words({0}));
-  w.Record(kCalcPrecision, Words({1}));
-  w.Record(kRefreshAll, Words({0}));
-  w.Record(kBookBool, Words({0}));
+  w.Record(rec::kCalcPrecision, Words({1}));
+  w.Record(rec::kRefreshAll, Words({0}));
+  w.Record(rec::kBookBool, Words({0}));
   w.Raw(styles.FontRecords());
   w.Raw(styles.FormatRecords());
   w.Raw(styles.XfRecords());
   w.Record(rec::kStyle, Words({0x8000, 0xFF00}));  // built-in Normal style of XF 0
   if (styles.PaletteChanged()) w.Raw(styles.PaletteRecord());
-  w.Record(kUsesElfs, Words({0}));
+  w.Record(rec::kUsesElfs, Words({0}));
   const std::size_t boundSheet = w.Position() + 4;
   w.Record(rec::kBoundSheet, BoundSheetData(0, DefaultSheetName(1)));
-  w.Record(kCountry, Words({1, 1}));
+  w.Record(rec::kCountry, Words({1, 1}));
   const std::size_t sstOffset = w.Position();
   w.Raw(sst.SstRecords());
   w.Raw(sst.ExtSstRecord(sstOffset));

@@ -405,6 +405,7 @@ class XlsWriterTest : public ::testing::Test {
 // ---- values -----------------------------------------------------------------
 
 TEST(XlsCellValueTest, DecidesNumbersBooleansDatesAndText) {
+  // A text becomes a value only when the cell then shows that very text.
   using K = xls::XlsValue::Kind;
   using F = xls::XlsNumberForm;
   struct Case {
@@ -412,15 +413,26 @@ TEST(XlsCellValueTest, DecidesNumbersBooleansDatesAndText) {
     K kind;
     double number;
     F form;
+    int decimals = 0;
   };
   const Case cases[] = {
       {"1", K::kNumber, 1, F::kGeneral},
-      {" 30.10 ", K::kNumber, 30.1, F::kGeneral},
-      {"\t-2.5e3\r\n", K::kNumber, -2500, F::kGeneral},
-      {"+7", K::kNumber, 7, F::kGeneral},
-      {".5", K::kNumber, 0.5, F::kGeneral},
-      {"5.", K::kNumber, 5, F::kGeneral},
-      {"007", K::kNumber, 7, F::kGeneral},
+      {"-2500", K::kNumber, -2500, F::kGeneral},
+      {"30.1", K::kNumber, 30.1, F::kGeneral},
+      {"25.40", K::kNumber, 25.4, F::kFixed, 2},  // a Cq as the list shows it
+      {"36.00", K::kNumber, 36, F::kFixed, 2},
+      {"0.5", K::kNumber, 0.5, F::kGeneral},
+      // Values that would show another text stay text.
+      {" 30.10 ", K::kText, 0, F::kGeneral},
+      {"\t-2.5e3\r\n", K::kText, 0, F::kGeneral},
+      {"-2.5e3", K::kText, 0, F::kGeneral},
+      {"+7", K::kText, 0, F::kGeneral},
+      {".5", K::kText, 0, F::kGeneral},
+      {"5.", K::kText, 0, F::kGeneral},
+      {"007", K::kText, 0, F::kGeneral},
+      {"00123", K::kText, 0, F::kGeneral},
+      {"12345678901234567890", K::kText, 0, F::kGeneral},  // a barcode
+      {"123456789012", K::kText, 0, F::kGeneral},          // General shows 1.23457E+11
       {"1e", K::kText, 0, F::kGeneral},
       {"1,5", K::kText, 0, F::kGeneral},
       {"1e400", K::kText, 0, F::kGeneral},
@@ -431,11 +443,13 @@ TEST(XlsCellValueTest, DecidesNumbersBooleansDatesAndText) {
       {"A1", K::kText, 0, F::kGeneral},
       {"Positive", K::kText, 0, F::kGeneral},
       {"TRUE", K::kBoolean, 1, F::kGeneral},
-      {" false ", K::kBoolean, 0, F::kGeneral},
-      {"True", K::kBoolean, 1, F::kGeneral},
+      {"FALSE", K::kBoolean, 0, F::kGeneral},
+      {" false ", K::kText, 0, F::kGeneral},
+      {"True", K::kText, 0, F::kGeneral},
       {"TRUEX", K::kText, 0, F::kGeneral},
       {"2021-03-15", K::kNumber, 44270, F::kDate},
-      {"2021/3/5", K::kNumber, 44260, F::kDate},
+      {"2024-03-15", K::kNumber, 45366, F::kDate},
+      {"2021/3/5", K::kText, 0, F::kGeneral},
       {"1900-01-01", K::kNumber, 1, F::kDate},
       {"1900-02-28", K::kNumber, 59, F::kDate},
       {"1900-03-01", K::kNumber, 61, F::kDate},
@@ -444,9 +458,12 @@ TEST(XlsCellValueTest, DecidesNumbersBooleansDatesAndText) {
       {"2020-02-29", K::kNumber, 43890, F::kDate},
       {"2021-13-01", K::kText, 0, F::kGeneral},
       {"2021-03-15 14:22", K::kNumber, 44270 + (14 * 60 + 22) / 1440.0, F::kDateTimeMinutes},
-      {"2021-03-15T06:00:30", K::kNumber, 44270 + (6 * 3600 + 30) / 86400.0, F::kDateTimeSeconds},
+      {"2021-03-15 06:00:30", K::kNumber, 44270 + (6 * 3600 + 30) / 86400.0,
+       F::kDateTimeSeconds},
+      {"2021-03-15T06:00:30", K::kText, 0, F::kGeneral},
       {"2021-03-15 14:22 PM", K::kText, 0, F::kGeneral},
-      {"9:05", K::kNumber, (9 * 60 + 5) / 1440.0, F::kTimeMinutes},
+      {"09:05", K::kNumber, (9 * 60 + 5) / 1440.0, F::kTimeMinutes},
+      {"9:05", K::kText, 0, F::kGeneral},
       {"23:59:59", K::kNumber, 86399 / 86400.0, F::kTimeSeconds},
       {"24:00", K::kText, 0, F::kGeneral},
       {"12:60", K::kText, 0, F::kGeneral},
@@ -456,6 +473,7 @@ TEST(XlsCellValueTest, DecidesNumbersBooleansDatesAndText) {
     const xls::XlsValue v = xls::ClassifyCellText(c.text, false);
     EXPECT_EQ(v.kind, c.kind) << c.text;
     EXPECT_EQ(v.form, c.form) << c.text;
+    EXPECT_EQ(v.decimals, c.decimals) << c.text;
     if (v.kind == K::kNumber) {
       EXPECT_NEAR(v.number, c.number, 1e-9) << c.text;
     }
@@ -540,8 +558,10 @@ TEST_F(XlsWriterTest, NewWorkbookHoldsValuesLooksAndSizes) {
   grid.SetCell(11, 2, "TRUE");
   grid.SetCell(11, 4, "2021-03-15");
   grid.SetCell(11, 5, "2021-03-15 14:22:05");
-  grid.SetCell(11, 6, "9:05");
+  grid.SetCell(11, 6, "09:05");
   grid.SetCell(11, 7, "\xD0\xA1\xD1\x82 \xCE\x94Rn");  // "Ст ΔRn"
+  grid.SetCell(11, 8, "25.40");                            // shown with two decimals
+  grid.SetCell(11, 9, "00123");                            // stays text
   auto look = [&grid](int c, int r) {
     CellLook l = ResultLook(grid, c, r);
     if (c == 5 && r == 2) {
@@ -573,6 +593,8 @@ TEST_F(XlsWriterTest, NewWorkbookHoldsValuesLooksAndSizes) {
       {"4,11", "date:44270.0"},
       {"6,11", "date:" + std::to_string((9 * 60 + 5) / 1440.0).substr(0, 8)},
       {"7,11", "text:\xD0\xA1\xD1\x82 \xCE\x94Rn"},
+      {"8,11", "number:25.4"},
+      {"9,11", "text:00123"},
       {"12,5", "text:NC"},
   };
   for (const auto& [cell, value] : values) {
@@ -586,6 +608,7 @@ TEST_F(XlsWriterTest, NewWorkbookHoldsValuesLooksAndSizes) {
   EXPECT_EQ(d.at("s0 4,11 format"), "yyyy\\\\-mm\\\\-dd");
   EXPECT_EQ(d.at("s0 5,11 format"), "yyyy\\\\-mm\\\\-dd\\\\ hh:mm:ss");
   EXPECT_EQ(d.at("s0 6,11 format"), "hh:mm");
+  EXPECT_EQ(d.at("s0 8,11 format"), "0.00");
   EXPECT_EQ(d.count("s0 1,1 value"), 0u);  // empty cells without fill are left out
 
   // Fonts and fills with their exact colours.

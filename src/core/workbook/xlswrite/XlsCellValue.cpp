@@ -5,22 +5,14 @@
 #include <optional>
 
 #include "core/text/AsciiCase.h"
+#include "core/workbook/NumberFormat.h"
 
 namespace veldra::xls {
 
 namespace {
 
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
-}
-
-std::string_view Trimmed(std::string_view s) {
-  while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
-  return s;
 }
 
 std::size_t DigitRun(std::string_view s, std::size_t i) {
@@ -166,8 +158,8 @@ std::optional<XlsValue> ReadDateOrTime(std::string_view s, bool date1904) {
 
 }  // namespace
 
-std::u16string_view FormatCodeOf(XlsNumberForm form) {
-  switch (form) {
+std::u16string FormatCodeOf(const XlsValue& value) {
+  switch (value.form) {
     case XlsNumberForm::kGeneral:
       return u"";
     case XlsNumberForm::kDate:
@@ -180,17 +172,38 @@ std::u16string_view FormatCodeOf(XlsNumberForm form) {
       return u"hh:mm";
     case XlsNumberForm::kTimeSeconds:
       return u"hh:mm:ss";
+    case XlsNumberForm::kFixed:
+      return u"0." + std::u16string(value.decimals, u'0');
   }
   return u"";
 }
 
-XlsValue ClassifyCellText(std::string_view text, bool date1904) {
-  const std::string_view s = Trimmed(text);
+namespace {
+
+// The text a cell shows for a candidate value.
+std::string ShownText(const XlsValue& v, bool date1904) {
+  const CellValue value = v.kind == XlsValue::Kind::kBoolean ? CellValue::Boolean(v.boolean)
+                                                              : CellValue::Number(v.number);
+  std::string code;
+  for (char16_t c : FormatCodeOf(v)) code += static_cast<char>(c);  // ASCII codes only
+  return FormatCellText(value, code, date1904);
+}
+
+// The candidate value of a text, before it is checked against what it shows.
+XlsValue Candidate(std::string_view s, bool date1904) {
   XlsValue v;
-  if (s.empty()) return v;
   if (auto n = ReadNumber(s)) {
     v.kind = XlsValue::Kind::kNumber;
     v.number = *n;
+    // Decimals written out beyond what General shows need a fixed format.
+    const auto point = s.find('.');
+    if (point != std::string_view::npos && s.find_first_of("eE") == std::string_view::npos) {
+      const std::size_t decimals = s.size() - point - 1;
+      if (decimals > 0 && decimals <= 15) {
+        v.form = XlsNumberForm::kFixed;
+        v.decimals = static_cast<std::uint8_t>(decimals);
+      }
+    }
     return v;
   }
   if (EqualsIgnoreAsciiCase(s, "TRUE") || EqualsIgnoreAsciiCase(s, "FALSE")) {
@@ -200,6 +213,24 @@ XlsValue ClassifyCellText(std::string_view text, bool date1904) {
   }
   if (auto d = ReadDateOrTime(s, date1904)) return *d;
   return v;
+}
+
+}  // namespace
+
+XlsValue ClassifyCellText(std::string_view text, bool date1904) {
+  XlsValue v = Candidate(text, date1904);
+  if (v.kind == XlsValue::Kind::kText) return v;
+  // A number prefers General where General shows the text as it is.
+  if (v.form == XlsNumberForm::kFixed) {
+    XlsValue general = v;
+    general.form = XlsNumberForm::kGeneral;
+    general.decimals = 0;
+    if (ShownText(general, date1904) == text) return general;
+  }
+  // Written as a value only when the cell shows the very same text; see
+  // docs/decisions.md, "The Excel export writes what the list shows".
+  if (ShownText(v, date1904) == text) return v;
+  return XlsValue{};
 }
 
 }  // namespace veldra::xls

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace veldra::xls {
@@ -13,10 +14,8 @@ enum class XlsNumberForm : std::uint8_t {
   kDateTimeSeconds,  // yyyy-mm-dd hh:mm:ss
   kTimeMinutes,      // hh:mm
   kTimeSeconds,      // hh:mm:ss
+  kFixed,            // 0.00 with XlsValue::decimals digits after the point
 };
-
-// The format code of a form (empty for kGeneral, which is built in).
-std::u16string_view FormatCodeOf(XlsNumberForm form);
 
 // How a cell's text goes into the workbook.
 struct XlsValue {
@@ -25,18 +24,23 @@ struct XlsValue {
   double number = 0.0;  // kNumber: the number, or the date serial for a date form
   bool boolean = false;
   XlsNumberForm form = XlsNumberForm::kGeneral;
+  std::uint8_t decimals = 0;  // kFixed: digits after the decimal point
 };
 
-// Decides how a non-empty cell text is written. The text is first trimmed of
-// white space (space, tab, CR, LF, VT, FF) at both ends; then
-// - a decimal number ([+|-] digits [. digits] [e|E [+|-] digits], or with the
-//   digits before the point left out, ".5") is a number;
-// - TRUE or FALSE in any letter case is a boolean;
-// - yyyy-mm-dd (or yyyy/mm/dd; month and day of one or two digits), that date
-//   followed by a space or a 'T' and h:mm or h:mm:ss (hour of one or two digits,
-//   0-23), and h:mm or h:mm:ss alone, are a date, date and time, or time;
-//   dates from 1900-01-01 (1904-01-01 in the 1904 date system) to 9999-12-31;
-// - everything else is text, kept as it was, untrimmed.
+// The format code of a value's form (empty for kGeneral, which is built in).
+std::u16string FormatCodeOf(const XlsValue& value);
+
+// Decides how a non-empty cell text is written. A text becomes a number, a
+// boolean or a date only when the cell then shows exactly that text; every
+// other text is written as text, unchanged. The candidates are
+// - a decimal number ([+|-] digits [. digits] [e|E [+|-] digits]): shown in
+//   General, or with as many decimals as the text has ("25.40" is 25.4 shown
+//   as 0.00);
+// - TRUE or FALSE;
+// - yyyy-mm-dd, yyyy-mm-dd hh:mm[:ss] and hh:mm[:ss] (dates from 1900-01-01,
+//   1904-01-01 in the 1904 date system, to 9999-12-31).
+// So "00123", "+7", " 30.1", a 20-digit barcode, "true" or "2021/3/5" stay
+// text: as numbers, booleans or dates they would show otherwise.
 // date1904 selects the workbook's 1904 date system for the serial numbers.
 XlsValue ClassifyCellText(std::string_view text, bool date1904);
 

@@ -143,7 +143,7 @@ SheetData ResolveSheet(const PreparedSheet& prepared, XlsStyleTable& styles, Sst
     SheetCell c;
     c.row = static_cast<std::uint16_t>(p.row);
     c.col = static_cast<std::uint16_t>(p.col);
-    c.xf = styles.XfOf(p.look, p.blank ? XlsNumberForm::kGeneral : p.value.form);
+    c.xf = styles.XfOf(p.look, p.blank ? std::u16string() : FormatCodeOf(p.value));
     if (p.blank) {
       c.kind = SheetCell::Kind::kBlank;
     } else if (p.value.kind == XlsValue::Kind::kNumber) {

@@ -191,9 +191,8 @@ int XlsStyleTable::FontOf(const CellLook& look) {
   return index;
 }
 
-int XlsStyleTable::FormatOf(XlsNumberForm form) {
-  if (form == XlsNumberForm::kGeneral) return 0;
-  const std::u16string code(FormatCodeOf(form));
+int XlsStyleTable::FormatOf(const std::u16string& code) {
+  if (code.empty()) return 0;
   if (auto it = formatIds_.find(code); it != formatIds_.end()) return it->second;
   if (nextFormatId_ > 0xFFFF)
     throw XlsWriteRefusal("holds too many number formats to take another sheet");
@@ -206,9 +205,9 @@ int XlsStyleTable::FormatOf(XlsNumberForm form) {
   return id;
 }
 
-std::uint16_t XlsStyleTable::XfOf(const CellLook& look, XlsNumberForm form) {
+std::uint16_t XlsStyleTable::XfOf(const CellLook& look, const std::u16string& formatCode) {
   const int font = FontOf(look);
-  const int format = FormatOf(form);
+  const int format = FormatOf(formatCode);
   const int fill = (look.backColor & 0xFFFFFF) == 0xFFFFFF ? -1 : ColorIndex(look.backColor);
   const auto key = std::make_tuple(font, format, fill);
   if (auto it = xfIndex_.find(key); it != xfIndex_.end()) return it->second;

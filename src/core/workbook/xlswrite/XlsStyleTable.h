@@ -51,7 +51,7 @@ class XlsStyleTable {
 
   // The XF index of a cell with this look and number form. Throws
   // XlsWriteRefusal when the workbook cannot take another font, format or XF.
-  std::uint16_t XfOf(const CellLook& look, XlsNumberForm form);
+  std::uint16_t XfOf(const CellLook& look, const std::u16string& formatCode);
 
   // The new records, framed, in file order.
   Bytes FontRecords() const;
@@ -77,7 +77,7 @@ class XlsStyleTable {
 
   int ColorIndex(std::uint32_t color);
   int FontOf(const CellLook& look);
-  int FormatOf(XlsNumberForm form);
+  int FormatOf(const std::u16string& code);
 
   bool fixedPalette_;
   XlsPalette palette_;

@@ -7,7 +7,6 @@
 #include "core/Viewer.h"
 #include "core/output/CsvExport.h"
 #include "core/output/ResultExport.h"
-#include "core/workbook/WorkbookError.h"
 #include "platform/NarrowText.h"
 
 namespace veldra::cli {

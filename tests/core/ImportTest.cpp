@@ -7,7 +7,7 @@
 
 #include "RunFixtures.h"
 #include "core/Viewer.h"
-#include "core/workbook/WorkbookError.h"
+#include "core/error/Error.h"
 
 namespace veldra {
 namespace {
@@ -136,7 +136,7 @@ TEST(Import, CfxFilePairRules) {
     v.instrumentIndex = kInstrumentCfx96;
     int busy = 0;
     v.onBusy = [&](bool on) { busy += on ? 1 : -1; };
-    EXPECT_THROW(v.OpenResultItem(s.Dir().string()), WorkbookError);
+    EXPECT_THROW(v.OpenResultItem(s.Dir().string()), Error);
     EXPECT_EQ(busy, 0);  // the cursor came back
     EXPECT_EQ(v.gdIf.Grid().RowCount(), 2);
     EXPECT_EQ(v.gdGXls.SheetCount(), 0);

@@ -2,7 +2,6 @@
 
 #include "core/import/ResultTable.h"
 #include "core/views/ResultListLook.h"
-#include "core/workbook/WorkbookError.h"
 #include "core/workbook/WorkbookFileBytes.h"
 #include "platform/AtomicFileWrite.h"
 
@@ -27,7 +26,7 @@ void WriteCsvFile(const std::string& path, const std::string& csvText) {
   try {
     WriteFileAtomically(path, {data, csvText.size()});
   } catch (const AtomicWriteError& e) {
-    throw WorkbookError(DescribeWriteFailure(path, e));
+    throw FileWriteError(path, e);
   }
 }
 

@@ -58,13 +58,13 @@ void TGlobalVar::Save() const {
   const SettingsReadResult current = ReadSettingsFile(path, kMaxSettingsFileBytes);
   // A file that exists but cannot be read is not replaced: its lines would be lost.
   if (current.status == SettingsReadStatus::kFailed) {
-    throw SettingsError("Unable to write to " + path);
+    throw Error(ErrorKind::kSettingsFile).InFile(path);
   }
   IniFile ini = IniFile::Parse(current.bytes);
   SaveTo(ini);
   const std::string bytes = ini.Serialize();
   if (current.status == SettingsReadStatus::kRead && bytes == current.bytes) return;
-  if (!ReplaceSettingsFile(path, bytes)) throw SettingsError("Unable to write to " + path);
+  if (!ReplaceSettingsFile(path, bytes)) throw Error(ErrorKind::kSettingsFile).InFile(path);
 }
 
 void TGlobalVar::LoadFrom(const IniFile& ini) {

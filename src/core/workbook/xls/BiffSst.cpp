@@ -17,7 +17,8 @@ std::vector<std::string> ReadSst(const BiffRecord& record, GridBudget& budget) {
   strings.reserve(std::min<std::size_t>(unique, room));
   for (std::uint32_t i = 0; i < unique; ++i) {
     if (cursor.Remaining() == 0)
-      throw BiffFormatError("the shared-text table holds fewer texts than it declares");
+      throw Error(ErrorKind::kDamaged, "the shared-text table holds fewer texts than it declares")
+          .AtOffset(record.offset);
     strings.push_back(ReadRichExtendedString(cursor));
     budget.Charge(sizeof(std::string) + strings.back().size());
   }

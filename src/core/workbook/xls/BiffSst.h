@@ -9,7 +9,7 @@
 namespace veldra::xls {
 
 // Reads the shared-string table (an SST record with its CONTINUE records) as
-// UTF-8 texts in order. Throws BiffFormatError when the table holds fewer
+// UTF-8 texts in order. Throws Error (kDamaged) when the table holds fewer
 // strings than it declares or a string runs past its record; every string is
 // charged to budget.
 std::vector<std::string> ReadSst(const BiffRecord& record, GridBudget& budget);

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/error/Error.h"
+
 namespace veldra::xlsx {
 
 inline constexpr std::size_t kMiB = std::size_t{1} << 20;
@@ -44,13 +46,14 @@ struct Limits {
 inline constexpr int kMaxRows = 1048576;
 inline constexpr int kMaxCols = 16384;  // XFD
 
-// Error messages. name is the file's display name.
-[[noreturn]] void ThrowDamaged(const std::string& name, const std::string& detail);
-[[noreturn]] void ThrowNotWorkbook(const std::string& name);
-[[noreturn]] void ThrowTooLarge(const std::string& name, const std::string& what);
+// The errors of the reader (see Error): file names the file, place where in it.
+[[noreturn]] void ThrowDamaged(const std::string& file, const std::string& detail,
+                               ErrorPlace place = {});
+[[noreturn]] void ThrowNotWorkbook(const std::string& file);
+[[noreturn]] void ThrowTooLarge(const std::string& file, const std::string& what);
 
 // Parses the XML of a package part held in buffer, in place (buffer must
-// outlive doc). Throws WorkbookError when the part is not well-formed, holds a
+// outlive doc). Throws Error when the part is not well-formed, holds a
 // document type declaration (workbook parts never do; refusing it keeps entity
 // tricks out) or would build a tree larger than kMaxXmlTreeBytes.
 void LoadXmlPart(pugi::xml_document& doc, std::string& buffer, const std::string& name,

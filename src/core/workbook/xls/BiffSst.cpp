@@ -6,7 +6,7 @@
 
 namespace veldra::xls {
 
-std::vector<std::string> ReadSst(const BiffRecord& record, GridBudget& budget) {
+std::vector<std::string> ReadSst(const BiffRecord& record, MemoryBudget& budget) {
   BiffCursor cursor(record);
   cursor.U32();  // total number of uses in the workbook, not needed
   const std::uint32_t unique = cursor.U32();

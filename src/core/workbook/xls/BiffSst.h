@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "core/workbook/MemoryBudget.h"
 #include "core/workbook/xls/BiffRecordReader.h"
-#include "core/workbook/xls/GridBudget.h"
 
 namespace veldra::xls {
 
@@ -12,6 +12,6 @@ namespace veldra::xls {
 // UTF-8 texts in order. Throws Error (kDamaged) when the table holds fewer
 // strings than it declares or a string runs past its record; every string is
 // charged to budget.
-std::vector<std::string> ReadSst(const BiffRecord& record, GridBudget& budget);
+std::vector<std::string> ReadSst(const BiffRecord& record, MemoryBudget& budget);
 
 }  // namespace veldra::xls

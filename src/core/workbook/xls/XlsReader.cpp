@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/error/Error.h"
+#include "core/workbook/MemoryBudget.h"
 #include "core/workbook/NumberFormat.h"
 #include "core/workbook/Workbook.h"
 #include "core/workbook/WorkbookFileBytes.h"
@@ -16,7 +17,6 @@
 #include "core/workbook/xls/BiffSst.h"
 #include "core/workbook/xls/BiffStrings.h"
 #include "core/workbook/xls/BiffStyles.h"
-#include "core/workbook/xls/GridBudget.h"
 #include "core/workbook/xls/Ole2Reader.h"
 #include "platform/NarrowText.h"
 
@@ -64,7 +64,7 @@ void CheckBof(const BiffRecord& record, bool globals) {
     Damaged("the workbook data does not start with a workbook header", record.offset);
 }
 
-Globals ReadGlobals(std::span<const std::uint8_t> stream, xls::GridBudget& budget) {
+Globals ReadGlobals(std::span<const std::uint8_t> stream, MemoryBudget& budget) {
   Globals g;
   BiffRecordReader reader(stream);
   BiffRecord record;
@@ -109,7 +109,7 @@ Globals ReadGlobals(std::span<const std::uint8_t> stream, xls::GridBudget& budge
 // Collects the cells of one sheet into its grid.
 class GridSink : public xls::BiffCellSink {
  public:
-  GridSink(const xls::BiffStyles& styles, TextGrid& grid, xls::GridBudget& budget)
+  GridSink(const xls::BiffStyles& styles, TextGrid& grid, MemoryBudget& budget)
       : styles_(styles), grid_(grid), budget_(budget) {
     grid_.SetSize(xls::kMaxCols + 1, xls::kMaxRows + 1);
   }
@@ -141,7 +141,7 @@ class GridSink : public xls::BiffCellSink {
  private:
   const xls::BiffStyles& styles_;
   TextGrid& grid_;
-  xls::GridBudget& budget_;
+  MemoryBudget& budget_;
   int lastRow_ = -1;
   int lastCol_ = -1;
 };
@@ -149,7 +149,7 @@ class GridSink : public xls::BiffCellSink {
 // Reads the substream of one sheet, from its BOF up to its EOF, within
 // stream (which ends where the next sheet begins).
 void ReadSheet(std::span<const std::uint8_t> stream, const SheetEntry& entry,
-               const Globals& globals, xls::GridBudget& budget, WorkbookSheet& sheet) {
+               const Globals& globals, MemoryBudget& budget, WorkbookSheet& sheet) {
   BiffRecordReader reader(stream, entry.offset);
   BiffRecord record;
   if (!reader.Next(record)) Damaged("a sheet lies outside the workbook data", entry.offset);
@@ -184,7 +184,9 @@ void ReadSheet(std::span<const std::uint8_t> stream, const SheetEntry& entry,
 }
 
 Workbook ReadStream(std::span<const std::uint8_t> stream, const SheetChooser& chooseSheet) {
-  xls::GridBudget budget;
+  MemoryBudget budget(MemoryBudget::kGridBytes, "its sheets hold more than this program reads (" +
+                                                    std::to_string(MemoryBudget::kGridBytes >> 20) +
+                                                    " MB of cells)");
   Globals globals = ReadGlobals(stream, budget);
 
   // Each sheet's substream ends where the next one (by offset) begins, so no

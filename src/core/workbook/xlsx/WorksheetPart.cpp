@@ -146,11 +146,7 @@ struct SheetReader {
     return "General";
   }
 
-  void Charge(std::size_t bytes) const {
-    if (bytes > *context.gridBytesLeft)
-      ThrowTooLarge(name, "its sheets hold more cells than this program reads");
-    *context.gridBytesLeft -= bytes;
-  }
+  void Charge(std::size_t bytes) const { context.budget->Charge(bytes); }
 };
 
 struct ColumnRange {
@@ -215,12 +211,7 @@ int RowHeightPixels(double heightPoints) {
 TextGrid ParseWorksheet(std::string& xml, const WorksheetContext& context, const std::string& name,
                         std::string_view partName, std::string_view sheetName) {
   pugi::xml_document doc;
-  try {
-    LoadXmlPart(doc, xml, name, partName);
-  } catch (Error& e) {
-    e.InSheet(std::string(sheetName));
-    throw;
-  }
+  LoadXmlPart(doc, xml, name, partName);
   const pugi::xml_node root = doc.document_element();
   const SheetReader reader{context, name, sheetName};
 
@@ -277,7 +268,7 @@ TextGrid ParseWorksheet(std::string& xml, const WorksheetContext& context, const
         grid.SetCell(col, cellRow, {});  // a later cell of the same name wins
         continue;
       }
-      reader.Charge(text.size() + kGridCellOverhead);
+      reader.Charge(text.size() + MemoryBudget::kEntryOverhead);
       grid.SetCell(col, cellRow, std::move(text));
     }
   }

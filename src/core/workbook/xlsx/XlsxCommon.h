@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/error/Error.h"
+#include "core/workbook/MemoryBudget.h"
 
 namespace veldra::xlsx {
 
@@ -25,12 +26,11 @@ inline constexpr std::size_t kMaxTotalBytes = 1024 * kMiB;
 // about 64 bytes per element and 40 per attribute, so a part made of "<a/>"
 // costs sixteen times its size.
 inline constexpr std::size_t kMaxXmlTreeBytes = 512 * kMiB;
-// Largest estimated size of the text grids of one workbook: the cell texts
-// plus kGridCellOverhead per cell. A shared string can be named by every cell.
-// Column widths, row heights and sheets are charged too, so that many sheets
-// whose last cell lies far out cannot add up.
-inline constexpr std::size_t kMaxGridBytes = 512 * kMiB;
-inline constexpr std::size_t kGridCellOverhead = 64;
+// The text grids of one workbook are charged to a MemoryBudget of
+// MemoryBudget::kGridBytes: the cell texts plus MemoryBudget::kEntryOverhead
+// per cell (a shared string can be named by every cell), and the column widths,
+// row heights and sheets below, so that many sheets whose last cell lies far
+// out cannot add up.
 inline constexpr std::size_t kGridSizeEntryBytes = 48;  // one column width or row height
 inline constexpr std::size_t kSheetOverheadBytes = 4096;
 
@@ -39,7 +39,7 @@ inline constexpr std::size_t kSheetOverheadBytes = 4096;
 struct Limits {
   std::size_t maxPartBytes = kMaxPartBytes;
   std::size_t maxTotalBytes = kMaxTotalBytes;
-  std::size_t maxGridBytes = kMaxGridBytes;
+  std::size_t maxGridBytes = MemoryBudget::kGridBytes;
 };
 
 // The sheet limits of the spreadsheet program.

@@ -83,10 +83,10 @@ struct WorksheetContext {
   const std::vector<std::string>* sharedStrings = nullptr;
   const std::vector<std::string>* formatCodes = nullptr;  // by style index
   bool date1904 = false;
-  // Budget of the workbook's grids (cell texts + kGridCellOverhead per cell,
-  // kGridSizeEntryBytes per column width and row height); reading throws
-  // Error (kTooLarge) when it would run out.
-  std::size_t* gridBytesLeft = nullptr;
+  // Budget of the workbook's grids (cell texts + MemoryBudget::kEntryOverhead
+  // per cell, kGridSizeEntryBytes per column width and row height); reading
+  // throws Error (kTooLarge, without a file) when it would run out.
+  MemoryBudget* budget = nullptr;
 };
 
 // The grid of a worksheet part: sized (last used row + 1) x (last used column

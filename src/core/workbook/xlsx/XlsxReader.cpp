@@ -83,13 +83,12 @@ Workbook ReadPackage(ZipPackage& package, const Limits& limits) {
   std::unordered_map<std::string_view, const Relationship*> relsById;
   for (const Relationship& r : rels) relsById.emplace(r.id, &r);  // the first of an id wins
 
-  std::size_t gridBytesLeft = limits.maxGridBytes;
-  const WorksheetContext context{&sharedStrings, &formatCodes, info.date1904, &gridBytesLeft};
+  MemoryBudget budget(limits.maxGridBytes, "its sheets hold more cells than this program reads");
+  const WorksheetContext context{&sharedStrings, &formatCodes, info.date1904, &budget};
   Workbook workbook;
   for (const SheetEntry& sheet : info.sheets) {
-    if (gridBytesLeft < kSheetOverheadBytes + sheet.name.size())
-      ThrowTooLarge(name, "it holds more sheets than this program reads");
-    gridBytesLeft -= kSheetOverheadBytes + sheet.name.size();
+    budget.Charge(kSheetOverheadBytes + sheet.name.size(),
+                  "it holds more sheets than this program reads");
     const auto found = relsById.find(sheet.relId);
     if (sheet.relId.empty() || found == relsById.end())
       ThrowDamaged(name, "the sheet '" + sheet.name + "' has no data", {.sheet = sheet.name});
@@ -104,7 +103,12 @@ Workbook ReadPackage(ZipPackage& package, const Limits& limits) {
         ThrowDamaged(name,
                      "the data of the sheet '" + sheet.name + "' (" + rel->target + ") is missing",
                      {.sheet = sheet.name});
-      out.grid = ParseWorksheet(*xml, context, name, rel->target, sheet.name);
+      try {
+        out.grid = ParseWorksheet(*xml, context, name, rel->target, sheet.name);
+      } catch (Error& e) {
+        if (!e.Place().sheet) e.InSheet(sheet.name);
+        throw;
+      }
     }
     workbook.sheets.push_back(std::move(out));
   }
@@ -116,6 +120,9 @@ Workbook ReadGuarded(const std::string& name, const Limits& limits, Open&& open)
   try {
     std::unique_ptr<ZipPackage> package = open();
     return ReadPackage(*package, limits);
+  } catch (Error& e) {
+    if (e.File().empty()) e.InFile(name);  // the budget's
+    throw;
   } catch (const std::bad_alloc&) {
     ThrowTooLarge(name, "it needs more memory than is available");
   } catch (const std::length_error&) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/error/Error.h"
+#include "core/workbook/WorkbookFileBytes.h"
 
 namespace veldra {
 namespace {
@@ -119,6 +120,42 @@ TEST(Error, PartsAddedLaterKeepTheRestAndUpdateTheSentence) {
   const Error copy = error;
   EXPECT_STREQ(copy.what(), error.what());
   EXPECT_EQ(copy.Place(), error.Place());
+}
+
+// The reasons a failed write gives, one row per failure the platform tells
+// apart; the system's own wording stands for any other.
+TEST(Error, EveryWriteFailureWordForWord) {
+  struct Case {
+    std::string path;
+    FileWriteFailure kind;
+    const char* sentence;
+  };
+  const Case cases[] = {
+      {"/exports/run.xls", FileWriteFailure::kFolderReadOnly,
+       "Cannot write 'run.xls': the folder '/exports' is read-only, or you may not write in it."},
+      {"run.xls", FileWriteFailure::kFolderReadOnly,
+       "Cannot write 'run.xls': the current folder is read-only, or you may not write in it."},
+      {"/exports/run.xls", FileWriteFailure::kFileReadOnly,
+       "Cannot write 'run.xls': the file is read-only."},
+      {"/exports/run.xls", FileWriteFailure::kFolderMissing,
+       "Cannot write 'run.xls': the folder '/exports' does not exist."},
+      {"/exports/run.xls", FileWriteFailure::kIsFolder,
+       "Cannot write 'run.xls': that name belongs to a folder."},
+      {"/exports/run.xls", FileWriteFailure::kDiskFull,
+       "Cannot write 'run.xls': the disk is full. The file was left as it was."},
+      {"/exports/run.csv", FileWriteFailure::kInUse,
+       "Cannot write 'run.csv': the file is open in another program. Close it there and export "
+       "again."},
+      {"/exports/run.csv", FileWriteFailure::kOther,
+       "Cannot write 'run.csv': Input/output error. The file was left as it was."},
+  };
+  for (const Case& c : cases) {
+    const Error error =
+        FileWriteError(c.path, {c.kind, AtomicWriteStep::kWrite, "Input/output error"});
+    EXPECT_EQ(error.Kind(), ErrorKind::kFileUnwritable);
+    EXPECT_EQ(error.File(), c.path);
+    EXPECT_STREQ(error.what(), c.sentence);
+  }
 }
 
 TEST(Error, FileDisplayNameIsTheFileNamePart) {

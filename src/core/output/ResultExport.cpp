@@ -3,7 +3,6 @@
 #include "core/import/ResultTable.h"
 #include "core/views/ResultListLook.h"
 #include "core/workbook/WorkbookFileBytes.h"
-#include "platform/AtomicFileWrite.h"
 
 namespace veldra {
 
@@ -23,11 +22,7 @@ constexpr Color kHeaderFill = RgbColor(228, 234, 242);
 
 void WriteCsvFile(const std::string& path, const std::string& csvText) {
   const auto* data = reinterpret_cast<const std::uint8_t*>(csvText.data());
-  try {
-    WriteFileAtomically(path, {data, csvText.size()});
-  } catch (const AtomicWriteError& e) {
-    throw FileWriteError(path, e);
-  }
+  WriteFileOrThrow(path, {data, csvText.size()});
 }
 
 CellLook ResultCellLook(const TextGrid& gdIf, int col, int row) {

@@ -1,47 +1,48 @@
 #include "core/workbook/WorkbookFileBytes.h"
 
 #include <filesystem>
-#include <fstream>
 
-#include "platform/AtomicFileWrite.h"
+#include "platform/WholeFileRead.h"
 
 namespace veldra {
 
 namespace {
-constexpr std::uintmax_t kMaxFileBytes = 1u << 30;
+constexpr std::size_t kMaxFileBytes = std::size_t{1} << 30;
 }  // namespace
 
 std::vector<std::uint8_t> ReadWorkbookBytes(const std::string& path) {
-  namespace fs = std::filesystem;
-  const fs::path p(path);
-  std::error_code ec;
-  if (!fs::exists(p, ec))
-    throw Error(ErrorKind::kFileUnreadable, "the file does not exist").InFile(path);
-  if (fs::is_directory(p, ec))
-    throw Error(ErrorKind::kNotWorkbook, "is a folder, not an Excel workbook").InFile(path);
-  const std::uintmax_t size = fs::file_size(p, ec);
-  if (ec) throw Error(ErrorKind::kFileUnreadable, ec.message()).InFile(path);
-  if (size > kMaxFileBytes) throw Error(ErrorKind::kTooLarge).InFile(path);
-  std::ifstream in(p, std::ios::binary);
-  if (!in)
-    throw Error(ErrorKind::kFileUnreadable,
-                "it may be open in another program, or you may not have permission to read it")
-        .InFile(path);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (size > 0 &&
-      !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
-    throw Error(ErrorKind::kFileUnreadable).InFile(path);
-  return bytes;
+  using platform::FileReadStatus;
+  platform::WholeFile file = platform::ReadWholeFile(path, kMaxFileBytes);
+  switch (file.status) {
+    case FileReadStatus::kRead:
+      return std::move(file.bytes);
+    case FileReadStatus::kMissing:
+      throw Error(ErrorKind::kFileUnreadable, "the file does not exist").InFile(path);
+    case FileReadStatus::kFolder:
+      throw Error(ErrorKind::kNotWorkbook, "is a folder, not an Excel workbook").InFile(path);
+    case FileReadStatus::kNotAFile:
+      throw Error(ErrorKind::kFileUnreadable, file.reason).InFile(path);
+    case FileReadStatus::kTooLarge:
+      throw Error(ErrorKind::kTooLarge).InFile(path);
+    case FileReadStatus::kOpenFailed:
+      throw Error(ErrorKind::kFileUnreadable,
+                  "it may be open in another program, or you may not have permission to read it")
+          .InFile(path);
+    case FileReadStatus::kReadFailed:
+      break;
+  }
+  throw Error(ErrorKind::kFileUnreadable).InFile(path);  // cannot be read to the end
 }
 
 namespace {
+
 std::string FolderText(const std::string& path) {
   const std::string folder = std::filesystem::path(path).parent_path().string();
   return folder.empty() ? std::string("the current folder") : "the folder '" + folder + "'";
 }
 
-std::string WriteFailureReason(const std::string& path, const AtomicWriteError& e) {
-  switch (e.Failure()) {
+std::string WriteFailureReason(const std::string& path, const AtomicWriteFailure& failure) {
+  switch (failure.kind) {
     case FileWriteFailure::kFolderReadOnly:
       return FolderText(path) + " is read-only, or you may not write in it";
     case FileWriteFailure::kFileReadOnly:
@@ -57,12 +58,17 @@ std::string WriteFailureReason(const std::string& path, const AtomicWriteError& 
     case FileWriteFailure::kOther:
       break;
   }
-  return std::string(e.what()) + ". The file was left as it was";
+  return failure.reason + ". The file was left as it was";
 }
+
 }  // namespace
 
-Error FileWriteError(const std::string& path, const AtomicWriteError& e) {
-  return Error(ErrorKind::kFileUnwritable, WriteFailureReason(path, e)).InFile(path);
+Error FileWriteError(const std::string& path, const AtomicWriteFailure& failure) {
+  return Error(ErrorKind::kFileUnwritable, WriteFailureReason(path, failure)).InFile(path);
+}
+
+void WriteFileOrThrow(const std::string& path, std::span<const std::uint8_t> bytes) {
+  if (const auto failure = WriteFileAtomically(path, bytes)) throw FileWriteError(path, *failure);
 }
 
 }  // namespace veldra

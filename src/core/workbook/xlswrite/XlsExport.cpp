@@ -11,7 +11,6 @@
 #include "core/workbook/xlswrite/Ole2Writer.h"
 #include "core/workbook/xlswrite/XlsSheetAppender.h"
 #include "core/workbook/xlswrite/XlsWorkbookWriter.h"
-#include "platform/AtomicFileWrite.h"
 
 namespace veldra {
 
@@ -126,11 +125,7 @@ void ExportGridToXls(const TextGrid& grid, const std::string& path, const CellLo
   } else {
     bytes = BuildNewXlsWorkbook(grid, lookOf, path);
   }
-  try {
-    WriteFileAtomically(path, bytes);
-  } catch (const AtomicWriteError& e) {
-    throw FileWriteError(path, e);
-  }
+  WriteFileOrThrow(path, bytes);
 }
 
 }  // namespace veldra

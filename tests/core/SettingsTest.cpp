@@ -264,7 +264,8 @@ TEST_F(SettingsTest, ReadOnlyFolderFailsNamingTheFileAndKeepsItByteIdentical) {
     EXPECT_EQ(ReadIni(), original);
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"MORVEX.Ini"});
   }
-  EXPECT_EQ(shutdownMessage, "Unable to write to " + IniPath());
+  // The handler gets the user's sentence for the failed save.
+  EXPECT_EQ(shutdownMessage, UserMessage(Error(ErrorKind::kSettingsFile).InFile(IniPath())));
   EXPECT_EQ(ReadIni(), original);
 }
 

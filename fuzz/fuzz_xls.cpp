@@ -1,5 +1,5 @@
 // libFuzzer target: the .xls (BIFF8) reader on arbitrary bytes. A damaged or
-// hostile file must end in WorkbookError, never a crash, hang or huge allocation.
+// hostile file must end in veldra::Error, never a crash, hang or huge allocation.
 // Seeds (seeds/xls/) are two of the workbooks tests/fixtures/make_xls_fixtures.py
 // writes; the script writes more (dates1904.xls, the damaged ones) into any folder.
 //   LSAN_OPTIONS=suppressions=fuzz/xls.lsan.supp build-fuzz/fuzz/fuzz_xls -max_len=16384
@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/error/Error.h"
 #include "core/workbook/Workbook.h"
-#include "core/workbook/WorkbookError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t cells = 0;
     for (const auto& sheet : book.sheets) cells += sheet.grid.UsedCellCount();
     static_cast<void>(cells);
-  } catch (const veldra::WorkbookError&) {
+  } catch (const veldra::Error&) {
   }
   return 0;
 }

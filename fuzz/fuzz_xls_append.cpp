@@ -11,10 +11,9 @@
 #include <cstdint>
 #include <span>
 
+#include "core/error/Error.h"
 #include "core/workbook/TextGrid.h"
-#include "core/workbook/xls/BiffRecordReader.h"
 #include "core/workbook/xlswrite/XlsSheetAppender.h"
-#include "core/workbook/xlswrite/XlsWriteRefusal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const veldra::TextGrid grid = [] {
@@ -37,8 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto out =
         veldra::xls::AppendSheetToWorkbookStream(std::span<const std::uint8_t>(data, size), grid, look);
     if (out.size() <= size) __builtin_trap();
-  } catch (const veldra::xls::XlsWriteRefusal&) {
-  } catch (const veldra::xls::BiffFormatError&) {
+  } catch (const veldra::Error& e) {
+    // A refusal or a damage report; anything else is a fault.
+    using veldra::ErrorKind;
+    const ErrorKind kind = e.Kind();
+    if (kind != ErrorKind::kDamaged && kind != ErrorKind::kWriteRefused &&
+        kind != ErrorKind::kEncrypted && kind != ErrorKind::kOldFormat)
+      __builtin_trap();
   }
   return 0;
 }

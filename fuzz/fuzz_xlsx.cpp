@@ -1,5 +1,5 @@
 // libFuzzer target: the .xlsx reader on arbitrary bytes. A damaged or hostile
-// package must end in WorkbookError, never a crash, hang or huge allocation.
+// package must end in veldra::Error, never a crash, hang or huge allocation.
 //
 // Two kinds of input reach ReadXlsxBytes:
 // - bytes starting with "PK": read as they are, to exercise the ZIP layer;
@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/error/Error.h"
 #include "core/workbook/Workbook.h"
-#include "core/workbook/WorkbookError.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t cells = 0;
     for (const auto& sheet : book.sheets) cells += sheet.grid.UsedCellCount();
     static_cast<void>(cells);
-  } catch (const veldra::WorkbookError&) {
+  } catch (const veldra::Error&) {
   }
   return 0;
 }

@@ -8,7 +8,6 @@
 #include "core/navigation/ResultItem.h"
 #include "core/output/CsvExport.h"
 #include "core/output/ResultExport.h"
-#include "core/workbook/WorkbookError.h"
 #include "platform/FileSystem.h"
 #include "platform/NarrowText.h"
 

@@ -1,7 +1,7 @@
 #include <iostream>
 
 #include "cli/Commands.h"
-#include "core/workbook/WorkbookError.h"
+#include "core/error/Error.h"
 #include "core/workbook/WorkbookLoader.h"
 #include "platform/NarrowText.h"
 
@@ -50,7 +50,7 @@ int RunSheets(const std::vector<std::string>& args) {
     WorkbookFile file;
     file.Open(args[0]);
     LoadWorkbookIntoGrid(&file, view);
-  } catch (const WorkbookError& e) {
+  } catch (const Error& e) {
     std::cerr << platform::Utf8FromNarrow(e.what()) << "\n";
     return kExitFileError;
   }

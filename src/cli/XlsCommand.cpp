@@ -2,8 +2,8 @@
 #include <string>
 
 #include "cli/Commands.h"
+#include "core/error/Error.h"
 #include "core/workbook/TextGrid.h"
-#include "core/workbook/WorkbookError.h"
 #include "core/workbook/xlswrite/XlsExport.h"
 #include "platform/NarrowText.h"
 
@@ -42,7 +42,7 @@ int RunXls(const std::vector<std::string>& args) {
                      platform::NarrowFromUtf8(rows[r][c]));
   try {
     ExportGridToXls(grid, args[0], {});
-  } catch (const WorkbookError& e) {
+  } catch (const Error& e) {
     std::cerr << platform::Utf8FromNarrow(e.what()) << "\n";
     return kExitFileError;
   }

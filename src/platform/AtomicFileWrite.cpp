@@ -1,6 +1,5 @@
 #include "platform/AtomicFileWrite.h"
 
-#include <filesystem>
 #include <mutex>
 #include <utility>
 
@@ -24,8 +23,8 @@ atomic_os::Result InjectedFault(AtomicWriteStep step) {
   return std::nullopt;
 }
 
-[[noreturn]] void Throw(const atomic_os::Failure& f) {
-  throw AtomicWriteError(f.kind, f.detail);
+AtomicWriteFailure At(AtomicWriteStep step, atomic_os::Failure f) {
+  return AtomicWriteFailure{f.kind, step, std::move(f.detail)};
 }
 
 }  // namespace
@@ -36,32 +35,36 @@ void SetAtomicWriteFaultForTesting(
   faultHook = std::move(hook);
 }
 
-void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
+std::optional<AtomicWriteFailure> WriteFileAtomically(const std::string& path,
+                                                      std::span<const std::uint8_t> bytes) {
+  using Step = AtomicWriteStep;
   atomic_os::Target target;
-  if (auto f = atomic_os::InspectTarget(path, target)) Throw(*f);
+  if (auto f = atomic_os::InspectTarget(path, target)) return At(Step::kInspect, *f);
 
   atomic_os::TempFile temp;
-  if (auto f = InjectedFault(AtomicWriteStep::kCreate)) Throw(*f);
-  if (auto f = atomic_os::CreateTemp(target, temp)) Throw(*f);
+  if (auto f = InjectedFault(Step::kCreate)) return At(Step::kCreate, *f);
+  if (auto f = atomic_os::CreateTemp(target, temp)) return At(Step::kCreate, *f);
 
   // From here on the temporary file is removed on any failure.
-  auto fail = [&temp](const atomic_os::Failure& f) {
+  auto fail = [&temp](Step step, const atomic_os::Failure& f) {
     atomic_os::DiscardTemp(temp);
-    Throw(f);
+    return At(step, f);
   };
-  if (auto f = InjectedFault(AtomicWriteStep::kWrite)) {
-    atomic_os::WriteTemp(temp, bytes.data(), bytes.size() / 2);
-    fail(*f);
+  if (auto f = InjectedFault(Step::kWrite)) {
+    static_cast<void>(atomic_os::WriteTemp(temp, bytes.data(), bytes.size() / 2));
+    return fail(Step::kWrite, *f);
   }
-  if (auto f = atomic_os::WriteTemp(temp, bytes.data(), bytes.size())) fail(*f);
+  if (auto f = atomic_os::WriteTemp(temp, bytes.data(), bytes.size()))
+    return fail(Step::kWrite, *f);
   if (target.exists)
-    if (auto f = atomic_os::CopyPermissions(target, temp)) fail(*f);
-  if (auto f = InjectedFault(AtomicWriteStep::kFlush)) fail(*f);
-  if (auto f = atomic_os::FlushTemp(temp)) fail(*f);
-  if (auto f = atomic_os::CloseTemp(temp)) fail(*f);
-  if (auto f = InjectedFault(AtomicWriteStep::kReplace)) fail(*f);
-  if (auto f = atomic_os::ReplaceTarget(target, temp)) fail(*f);
+    if (auto f = atomic_os::CopyPermissions(target, temp)) return fail(Step::kPermissions, *f);
+  if (auto f = InjectedFault(Step::kFlush)) return fail(Step::kFlush, *f);
+  if (auto f = atomic_os::FlushTemp(temp)) return fail(Step::kFlush, *f);
+  if (auto f = atomic_os::CloseTemp(temp)) return fail(Step::kClose, *f);
+  if (auto f = InjectedFault(Step::kReplace)) return fail(Step::kReplace, *f);
+  if (auto f = atomic_os::ReplaceTarget(target, temp)) return fail(Step::kReplace, *f);
   atomic_os::FlushFolder(target);
+  return std::nullopt;
 }
 
 }  // namespace veldra

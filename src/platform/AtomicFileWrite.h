@@ -4,7 +4,6 @@
 #include <functional>
 #include <optional>
 #include <span>
-#include <stdexcept>
 #include <string>
 
 namespace veldra {
@@ -20,30 +19,36 @@ enum class FileWriteFailure {
   kOther,
 };
 
-class AtomicWriteError : public std::runtime_error {
- public:
-  AtomicWriteError(FileWriteFailure failure, const std::string& detail)
-      : std::runtime_error(detail), failure_(failure) {}
-  FileWriteFailure Failure() const { return failure_; }
+// The steps of WriteFileAtomically, in order.
+enum class AtomicWriteStep {
+  kInspect,      // looking at what the path names now
+  kCreate,       // making the new file beside it
+  kWrite,        // writing the bytes
+  kPermissions,  // giving the new file the permissions of the one it replaces
+  kFlush,        // flushing the bytes to the disk
+  kClose,
+  kReplace,  // putting the new file in the place of the old one
+};
 
- private:
-  FileWriteFailure failure_;
+// A write that did not happen: why, at which step, and the system's wording.
+struct AtomicWriteFailure {
+  FileWriteFailure kind = FileWriteFailure::kOther;
+  AtomicWriteStep step = AtomicWriteStep::kInspect;
+  std::string reason;
 };
 
 // Makes the file at path hold bytes, all or nothing: the bytes go to a new
 // file in the same folder, are flushed to the disk, and that file then takes
 // the place of path in one step. A symbolic link at path is followed. A
 // replaced file keeps its permissions; a new one gets those of any new file.
-// On failure the file at path is as it was, no new file is left behind, and
-// AtomicWriteError says why (its what() is the system's wording).
-void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
+// Returns nothing on success. On failure the file at path is as it was, no new
+// file is left behind, and the failure says why.
+[[nodiscard]] std::optional<AtomicWriteFailure> WriteFileAtomically(
+    const std::string& path, std::span<const std::uint8_t> bytes);
 
-// Steps of WriteFileAtomically at which a test can make it fail.
-enum class AtomicWriteStep { kCreate, kWrite, kFlush, kReplace };
-
-// For tests: before each step, hook(step) is asked; a failure it returns makes
-// the step fail with it (kWrite writes half of the bytes first). An empty
-// function removes the hook.
+// For tests: before the steps kCreate, kWrite, kFlush and kReplace, hook(step)
+// is asked; a failure it returns makes the step fail with it (kWrite writes
+// half of the bytes first). An empty function removes the hook.
 void SetAtomicWriteFaultForTesting(
     std::function<std::optional<FileWriteFailure>(AtomicWriteStep)> hook);
 

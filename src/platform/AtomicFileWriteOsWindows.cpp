@@ -1,35 +1,20 @@
 // WriteFileAtomically on Windows: CreateFileW / WriteFile / FlushFileBuffers /
 // ReplaceFileW (MoveFileExW when there is no file to replace).
 #ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-
 #include <atomic>
 #include <string>
 
 #include "platform/AtomicFileWriteOs.h"
-#include "platform/NarrowText.h"
+#include "platform/WindowsText.h"
 
 namespace veldra::atomic_os {
 
 namespace {
 
-std::wstring Wide(const std::string& narrow) {
-  const std::u16string u = platform::Utf16FromNarrow(narrow);
-  return std::wstring(u.begin(), u.end());
-}
+using platform::SystemMessage;
 
-std::string SystemMessage(DWORD error) {
-  wchar_t* buffer = nullptr;
-  const DWORD n = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::u16string text;
-  if (n > 0 && buffer != nullptr) text.assign(buffer, buffer + n);
-  if (buffer != nullptr) LocalFree(buffer);
-  while (!text.empty() && (text.back() == u'\r' || text.back() == u'\n' || text.back() == u'.'))
-    text.pop_back();
-  return platform::NarrowFromUtf16(text);
+std::wstring Wide(const std::string& narrow) {
+  return platform::WidePath(narrow);
 }
 
 Failure FromError(DWORD error) {

@@ -11,7 +11,7 @@
 #include "core/navigation/ResultItem.h"
 #include "core/views/PlateMap.h"
 #include "core/workbook/xlswrite/XlsExport.h"
-#include "core/workbook/WorkbookError.h"
+#include "core/error/Error.h"
 
 namespace veldra {
 namespace {
@@ -128,7 +128,7 @@ TEST(Import, CfxFilePairRules) {
     v.instrument = SelectInstrument(kInstrumentCfx96);
     int busy = 0;
     v.onBusy = [&](bool on) { busy += on ? 1 : -1; };
-    EXPECT_THROW(OpenResultItem(v, s.path().string()), WorkbookError);
+    EXPECT_THROW(OpenResultItem(v, s.path().string()), Error);
     EXPECT_EQ(busy, 0);  // the cursor came back
     EXPECT_EQ(v.gdIf.Grid().RowCount(), 2);
     EXPECT_EQ(v.gdGXls.SheetCount(), 0);

@@ -1,4 +1,13 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
 
 #include "core/table/ResultTable.h"
 #include "core/interpretation/Interpretation.h"
@@ -58,6 +67,76 @@ TEST(Interpretation, RuleTables) {
     EXPECT_EQ(v->result, c.result) << c.rdrp << " / " << c.e << " / " << c.ic;
     EXPECT_EQ(v->comment, c.comment) << c.rdrp << " / " << c.e << " / " << c.ic;
   }
+}
+
+TEST(Interpretation, CqNumbers) {
+  struct Case {
+    const char* text;
+    std::optional<double> value;
+  };
+  const Case cases[] = {
+      {"25.43", 25.43},
+      {" \t3.50 ", 3.5},
+      {"+4.25", 4.25},
+      {"-0.5", -0.5},
+      {".5", 0.5},
+      {"5.", 5.0},
+      {"007", 7.0},
+      {"1e1", 10.0},
+      {"2.5E+1", 25.0},
+      {"250e-1", 25.0},
+      {"1.7976931348623157e308", 1.7976931348623157e308},
+      {"4.9e-324", 4.9e-324},  // the smallest double
+      {"1e-999", 0.0},         // nearer zero than any double
+      {"0.0001e-400", 0.0},
+      {"1e999", std::nullopt},  // beyond the largest double
+      {"-0.001e312", std::nullopt},
+      {"", std::nullopt},
+      {"  ", std::nullopt},
+      {"N/A", std::nullopt},
+      {"Undetermined", std::nullopt},
+      {"NaN", std::nullopt},
+      {"nan", std::nullopt},
+      {"Inf", std::nullopt},
+      {"-infinity", std::nullopt},
+      {"0x1A", std::nullopt},
+      {"25,4", std::nullopt},
+      {"1 000", std::nullopt},
+      {".", std::nullopt},
+      {"1e", std::nullopt},
+      {"1e+", std::nullopt},
+      {"+-1", std::nullopt},
+      {"12a", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseCqNumber(c.text), c.value) << "'" << c.text << "'";
+  EXPECT_TRUE(std::signbit(*ParseCqNumber("-1e-999")));
+}
+
+// A locale whose decimal point is a comma, made for the test; the Cq texts
+// keep reading with ".".
+TEST(Interpretation, CqNumbersIgnoreTheLocale) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("veldra-locale-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "comma.src") << "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\n"
+                                      "grouping 3;3\nEND LC_NUMERIC\n";
+  const std::string make = "localedef -c -i '" + (dir / "comma.src").string() + "' '" +
+                           (dir / "comma").string() + "' > /dev/null 2>&1";
+  std::system(make.c_str());
+  ::setenv("LOCPATH", dir.string().c_str(), 1);
+  const bool comma = std::setlocale(LC_NUMERIC, "comma") != nullptr;
+  if (comma) {
+    EXPECT_EQ(std::strtod("3.50", nullptr), 3.0);  // the locale binds the C library
+    EXPECT_EQ(ParseCqNumber("3.50"), 3.5);
+    EXPECT_EQ(ParseCqNumber(" 31.99 "), 31.99);
+    EXPECT_EQ(ParseCqNumber("25,4"), std::nullopt);
+    EXPECT_FALSE(CqAtOrUnder("32.50", 32.0));
+    EXPECT_TRUE(CqAtOrUnder("32.00", 32.0));
+  }
+  std::setlocale(LC_NUMERIC, "C");
+  ::unsetenv("LOCPATH");
+  fs::remove_all(dir);
+  if (!comma) GTEST_SKIP() << "localedef cannot make a locale here";
 }
 
 TEST(Interpretation, RowClasses) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "RaisedError.h"
 #include "ScratchFolder.h"
 #include "core/settings/GlobalVar.h"
 #include "core/settings/IniFile.h"
@@ -58,6 +59,14 @@ class SettingsTest : public ::testing::Test {
     ::close(fd);
     ::unlink(probe.c_str());
     return true;
+  }
+
+  // Expects settings.Save() to fail naming the settings file.
+  void ExpectSaveFails(const TGlobalVar& settings) const {
+    const auto error = testing::RaisedError([&] { settings.Save(); });
+    ASSERT_TRUE(error) << "Save must fail";
+    EXPECT_EQ(error->Kind(), ErrorKind::kSettingsFile);
+    EXPECT_EQ(error->File(), IniPath());
   }
 
   test::ScratchFolder scratch_;
@@ -240,17 +249,13 @@ TEST_F(SettingsTest, ReadOnlyFolderFailsNamingTheFileAndKeepsItByteIdentical) {
     EXPECT_NO_THROW(settings.Save()) << "nothing changed, so nothing is written";
 
     settings.ResultPath = "/elsewhere";
-    try {
-      settings.Save();
-      ADD_FAILURE() << "Save must fail in a read-only folder";
-    } catch (const SettingsError& error) {
-      EXPECT_STREQ(error.what(), ("Unable to write to " + IniPath()).c_str());
-    }
+    ExpectSaveFails(settings);
     EXPECT_EQ(settings.ResultPath, "/elsewhere");
     EXPECT_EQ(ReadIni(), original);
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"MORVEX.Ini"});
   }
-  EXPECT_EQ(shutdownMessage, "Unable to write to " + IniPath());
+  // The handler gets the user's sentence for the failed save.
+  EXPECT_EQ(shutdownMessage, UserMessage(Error(ErrorKind::kSettingsFile).InFile(IniPath())));
   EXPECT_EQ(ReadIni(), original);
 }
 
@@ -259,7 +264,7 @@ TEST_F(SettingsTest, ReadOnlyFolderWithoutFileFailsAndCreatesNothing) {
   settings.SetShutdownSaveFailureHandler([](const std::string&) {});
   ASSERT_EQ(::chmod(folder_.c_str(), 0555), 0);
   if (CanCreateFileIn(folder_)) GTEST_SKIP() << "folder permissions do not bind this user (root)";
-  EXPECT_THROW(settings.Save(), SettingsError);
+  ExpectSaveFails(settings);
   EXPECT_TRUE(FolderEntries().empty());
   ::chmod(folder_.c_str(), 0755);
 }
@@ -271,7 +276,7 @@ TEST_F(SettingsTest, ReadOnlyFileIsNotReplaced) {
   TGlobalVar settings(folder_);
   settings.SetShutdownSaveFailureHandler([](const std::string&) {});
   settings.InstCode = "2";
-  EXPECT_THROW(settings.Save(), SettingsError);
+  ExpectSaveFails(settings);
   EXPECT_EQ(ReadIni(), kFreshFile);
 }
 
@@ -282,7 +287,7 @@ TEST_F(SettingsTest, UnreadableOrOversizedFileGivesDefaultsAndIsNeverReplaced) {
     TGlobalVar settings(folder_);
     settings.SetShutdownSaveFailureHandler([](const std::string&) {});
     EXPECT_EQ(settings.MainWidth, 1000);
-    EXPECT_THROW(settings.Save(), SettingsError);
+    ExpectSaveFails(settings);
   }
   fs::remove(IniPath());
 
@@ -293,7 +298,7 @@ TEST_F(SettingsTest, UnreadableOrOversizedFileGivesDefaultsAndIsNeverReplaced) {
   TGlobalVar settings(folder_);
   settings.SetShutdownSaveFailureHandler([](const std::string&) {});
   EXPECT_EQ(settings.MainTop, 100);
-  EXPECT_THROW(settings.Save(), SettingsError);
+  ExpectSaveFails(settings);
   EXPECT_EQ(ReadIni(), oversized);
 }
 

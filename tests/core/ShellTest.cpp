@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "RaisedError.h"
 #include "ScratchFolder.h"
 #include "core/data/ViewerData.h"
 #include "core/navigation/ResultFileList.h"
@@ -38,12 +39,10 @@ TEST(ShowSequence, InstCodeConversion) {
                              "-2147483649",
                              "99999999999999999999"};
   for (const char* text : bad) {
-    try {
-      InstCodeToIndex(text);
-      ADD_FAILURE() << "accepted '" << text << "'";
-    } catch (const InvalidIntegerError& error) {
-      EXPECT_EQ(error.what(), "'" + std::string(text) + "' is not a valid integer value");
-    }
+    const auto error = testing::RaisedError([&] { InstCodeToIndex(text); });
+    ASSERT_TRUE(error) << "accepted '" << text << "'";
+    EXPECT_EQ(error->Kind(), ErrorKind::kInvalidInteger);
+    EXPECT_EQ(error->Detail(), text);
   }
 }
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "ScratchFolder.h"
-#include "core/workbook/WorkbookError.h"
+#include "core/error/Error.h"
 #include "core/workbook/WorkbookLoader.h"
 
 namespace veldra {
@@ -83,7 +83,13 @@ TEST_F(WorkbookLoaderTest, EverySheetWithHeadersAndTheLastSheetActive) {
   EXPECT_EQ(view.Grid().Cell(2, 2), "b2");
 
   // A file that cannot be read keeps the workbook held before.
-  EXPECT_THROW(file.Open(Path("missing.xls")), WorkbookError);
+  try {
+    file.Open(Path("missing.xls"));
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.Kind(), ErrorKind::kFileUnreadable);
+    EXPECT_EQ(e.File(), Path("missing.xls"));
+  }
   EXPECT_EQ(file.SheetName(1), "Only");
 }
 

@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "RaisedError.h"
 #include "ScratchFolder.h"
+#include "core/error/Error.h"
 #include "core/workbook/NumberFormat.h"
 #include "core/workbook/Workbook.h"
-#include "core/workbook/WorkbookError.h"
+#include "core/workbook/xls/BiffCells.h"
 #include "core/workbook/xls/BiffRecordIds.h"
 #include "core/workbook/xls/BiffRecordReader.h"
 #include "core/workbook/xls/BiffSheetLayout.h"
@@ -28,6 +30,7 @@ namespace veldra {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::RaisedError;
 
 std::string N(const char* utf8) {
   return platform::NarrowFromUtf8(utf8);
@@ -244,55 +247,73 @@ TEST_F(XlsReaderTest, CompoundFileListsAndReadsItsStreams) {
   EXPECT_FALSE(ole.ReadStream({"Workbook", "inner"}).has_value());
 }
 
-TEST_F(XlsReaderTest, RefusedAndDamagedFilesGiveAClearMessage) {
+TEST_F(XlsReaderTest, RefusedAndDamagedFilesNameTheKindAndThePlace) {
+  // detail: the exact detail, or nullptr where the damage found first depends
+  // on the container library. offset: whether the byte offset of the record at
+  // fault is known.
   struct Case {
     const char* file;
-    const char* words;
+    ErrorKind kind;
+    const char* detail;
+    bool offset;
   };
   const Case cases[] = {
-      {"damaged_truncated.xls", "is damaged"},
-      {"damaged_record_past_end.xls", "runs past the end"},
-      {"damaged_sst_count.xls", "fewer texts than it declares"},
-      {"damaged_boundsheet.xls", "sheet list points outside"},
-      {"damaged_fat_loop.xls", "is damaged"},
-      {"encrypted.xls", "is password-protected (encrypted); save it without a password"},
-      {"biff5.xls", "older Excel format (Excel 95 or earlier)"},
-      {"book_stream.xls", "older Excel format (Excel 95 or earlier)"},
-      {"no_workbook.xls", "holds no workbook data"},
-      {"text.xls", "is not an Excel workbook"},
-      {"empty.xls", "is empty"},
-      {"too_large.xls", "is too large to open"},
-      {"no_such_file.xls", "does not exist"},
+      {"damaged_truncated.xls", ErrorKind::kDamaged, nullptr, false},
+      {"damaged_record_past_end.xls", ErrorKind::kDamaged,
+       "a record runs past the end of the workbook data", true},
+      {"damaged_sst_count.xls", ErrorKind::kDamaged,
+       "the shared-text table holds fewer texts than it declares", true},
+      {"damaged_boundsheet.xls", ErrorKind::kDamaged,
+       "the sheet list points outside the workbook data", true},
+      {"damaged_fat_loop.xls", ErrorKind::kDamaged, nullptr, false},
+      {"encrypted.xls", ErrorKind::kEncrypted, "", false},
+      {"biff5.xls", ErrorKind::kOldFormat, "95", false},
+      {"book_stream.xls", ErrorKind::kOldFormat, "95", false},
+      {"no_workbook.xls", ErrorKind::kNotWorkbook,
+       "is not an Excel workbook: it holds no workbook data (it may be another kind of Office "
+       "document)",
+       false},
+      {"text.xls", ErrorKind::kNotWorkbook,
+       "is not an Excel workbook: its content is not in the Excel 97-2003 (.xls) format", false},
+      {"empty.xls", ErrorKind::kNotWorkbook, "is empty (0 bytes); it is not an Excel workbook",
+       false},
+      {"too_large.xls", ErrorKind::kTooLarge,
+       "its sheets hold more than this program reads (512 MB of cells)", false},
+      {"no_such_file.xls", ErrorKind::kFileUnreadable, "the file does not exist", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     try {
       ReadXlsFile(Fixture(c.file));
       ADD_FAILURE() << "no error";
-    } catch (const WorkbookError& e) {
-      const std::string message = e.what();
-      EXPECT_NE(message.find(std::string("'") + c.file + "'"), std::string::npos) << message;
-      EXPECT_NE(message.find(c.words), std::string::npos) << message;
+    } catch (const Error& e) {
+      EXPECT_EQ(e.Kind(), c.kind) << e.what();
+      EXPECT_EQ(e.File(), Fixture(c.file));
+      if (c.detail) {
+        EXPECT_EQ(e.Detail(), c.detail);
+      }
+      EXPECT_EQ(e.Place().offset.has_value(), c.offset) << e.what();
     }
   }
 }
 
 TEST_F(XlsReaderTest, EveryPrefixOfAWorkbookFailsCleanly) {
-  // Cutting the workbook stream anywhere must give WorkbookError, never a crash.
+  // Cutting the workbook stream anywhere must give an Error naming the file,
+  // never a crash.
   const std::vector<std::uint8_t> bytes = Bytes(Fixture("basic.xls"));
   for (std::size_t size = 0; size < bytes.size(); size += 97) {
-    try {
-      ReadXlsBytes(bytes.data(), size, "cut.xls");
-    } catch (const WorkbookError&) {
+    const auto error = RaisedError([&] { ReadXlsBytes(bytes.data(), size, "cut.xls"); });
+    if (error) {
+      EXPECT_EQ(error->File(), "cut.xls") << size;
     }
   }
   // Damage inside the stream: every byte of the first 1.5 KB of records flipped in turn.
   std::vector<std::uint8_t> copy = bytes;
   for (std::size_t i = 512; i < 2048 && i < copy.size(); ++i) {
     copy[i] ^= 0xFF;
-    try {
-      ReadXlsBytes(copy.data(), copy.size(), "flipped.xls");
-    } catch (const WorkbookError&) {
+    const auto error = RaisedError([&] { ReadXlsBytes(copy.data(), copy.size(), "flipped.xls"); });
+    if (error) {
+      EXPECT_EQ(error->File(), "flipped.xls") << i;
     }
     copy[i] = bytes[i];
   }
@@ -315,10 +336,19 @@ TEST(XlsRecordLayer, RecordsGatherTheirContinueRecordsAndCheckLengths) {
   cursor.Skip(2);
   EXPECT_EQ(cursor.U16(), 'c' | ('d' << 8));  // a number straddling two pieces
   EXPECT_EQ(cursor.U8(), 'e');
-  EXPECT_THROW(cursor.U8(), xls::BiffFormatError);
+  // Reading past the record names the record; a length past the end, its header.
+  const auto pastRecord = RaisedError([&] { cursor.U8(); });
+  ASSERT_TRUE(pastRecord);
+  EXPECT_EQ(pastRecord->Kind(), ErrorKind::kDamaged);
+  EXPECT_EQ(pastRecord->Place().offset, 0u);
   ASSERT_TRUE(reader.Next(record));
   EXPECT_EQ(record.id, xls::rec::kEof);
-  EXPECT_THROW(reader.Next(record), xls::BiffFormatError);
+  const auto pastEnd = RaisedError([&] { reader.Next(record); });
+  ASSERT_TRUE(pastEnd);
+  EXPECT_EQ(pastEnd->Kind(), ErrorKind::kDamaged);
+  EXPECT_EQ(pastEnd->Detail(), "a record runs past the end of the workbook data");
+  EXPECT_EQ(pastEnd->Place().offset, 17u);
+  EXPECT_EQ(pastEnd->File(), "");  // the reader's entry point adds it
 }
 
 // Walking record by record: a CONTINUE record is read as a record of its own,
@@ -344,7 +374,7 @@ TEST(XlsRecordLayer, SingleRecordsAndPeeking) {
   EXPECT_EQ(record.id, xls::rec::kEof);
   EXPECT_EQ(reader.Position(), 15u);
   EXPECT_FALSE(reader.PeekId().has_value());  // two bytes: no record header
-  EXPECT_THROW(reader.NextSingle(record), xls::BiffFormatError);
+  EXPECT_THROW(reader.NextSingle(record), Error);
 
   // After the EOF, a CONTINUE whose length runs past the end.
   std::vector<std::uint8_t> overlong(stream.begin(), stream.end() - 2);
@@ -354,19 +384,26 @@ TEST(XlsRecordLayer, SingleRecordsAndPeeking) {
   ASSERT_TRUE(atEof.NextSingle(record));  // the CONTINUE after it is not looked at
   EXPECT_EQ(atEof.Position(), 15u);
   EXPECT_FALSE(atEof.PeekId().has_value());
-  EXPECT_THROW(atEof.NextSingle(record), xls::BiffFormatError);
-  EXPECT_THROW(xls::BiffRecordReader(overlong, 11).Next(record), xls::BiffFormatError);
+  EXPECT_THROW(atEof.NextSingle(record), Error);
+  EXPECT_THROW(xls::BiffRecordReader(overlong, 11).Next(record), Error);
   EXPECT_FALSE(xls::BiffRecordReader(overlong, overlong.size()).NextSingle(record));
 }
 
 TEST(XlsRecordLayer, StringLongerThanItsRecordIsRefused) {
-  // XLUnicodeString declaring 200 compressed characters with 3 present.
-  const std::vector<std::uint8_t> stream = {0x04, 0x02, 0x06, 0x00, 200, 0, 0, 'a', 'b', 'c'};
+  // XLUnicodeString declaring 200 compressed characters with 3 present, in
+  // a record after an EOF record.
+  const std::vector<std::uint8_t> stream = {0x0A, 0x00, 0x00, 0x00,  //
+                                            0x04, 0x02, 0x06, 0x00, 200, 0, 0, 'a', 'b', 'c'};
   xls::BiffRecordReader reader(stream);
   xls::BiffRecord record;
   ASSERT_TRUE(reader.Next(record));
+  ASSERT_TRUE(reader.Next(record));
   xls::BiffCursor cursor(record);
-  EXPECT_THROW(xls::ReadXlUnicodeString(cursor), xls::BiffFormatError);
+  const auto error = RaisedError([&] { xls::ReadXlUnicodeString(cursor); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->Kind(), ErrorKind::kDamaged);
+  EXPECT_EQ(error->Detail(), "a text is longer than the record that holds it");
+  EXPECT_EQ(error->Place().offset, 4u);
 }
 
 // ---------------------------------------------------------------------------
@@ -464,14 +501,10 @@ TEST(XlsReaderEncryptedPackage, PasswordProtectedXlsxIsNamedSo) {
   entries[1].path = {"EncryptedPackage"};
   entries[1].data.assign(5000, 7);
   const std::vector<std::uint8_t> file = xls::WriteOle2({}, entries);
-  try {
-    ReadXlsBytes(file.data(), file.size(), "locked.xlsx");
-    ADD_FAILURE() << "no error";
-  } catch (const WorkbookError& e) {
-    EXPECT_NE(std::string(e.what()).find("'locked.xlsx' is password-protected"),
-              std::string::npos)
-        << e.what();
-  }
+  const auto error = RaisedError([&] { ReadXlsBytes(file.data(), file.size(), "locked.xlsx"); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->Kind(), ErrorKind::kEncrypted);
+  EXPECT_EQ(error->File(), "locked.xlsx");
 }
 
 }  // namespace

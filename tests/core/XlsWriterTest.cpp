@@ -26,10 +26,11 @@
 #include <utility>
 #include <vector>
 
+#include "RaisedError.h"
 #include "ScratchFolder.h"
+#include "core/error/Error.h"
 #include "core/workbook/TextGrid.h"
 #include "core/workbook/Workbook.h"
-#include "core/workbook/WorkbookError.h"
 #include "core/workbook/xls/BiffRecordReader.h"
 #include "core/workbook/xls/BiffStrings.h"
 #include "core/workbook/xls/Ole2Reader.h"
@@ -46,6 +47,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using Dump = std::map<std::string, std::string>;
+using testing::RaisedError;
 
 const char kPython[] = "/usr/bin/python3";
 
@@ -690,13 +692,11 @@ TEST_F(XlsWriterTest, RefusesCellsBeyondTheSheetLimits) {
     TextGrid g(cols, rows);
     g.SetCell(cols - 1, rows - 1, "x");
     const fs::path file = dir_ / "big.xls";
-    try {
-      ExportGridToXls(g, file.string(), {});
-      ADD_FAILURE() << "no error for " << word;
-    } catch (const WorkbookError& e) {
-      EXPECT_NE(std::string(e.what()).find(word), std::string::npos) << e.what();
-      EXPECT_NE(std::string(e.what()).find("'big.xls'"), std::string::npos) << e.what();
-    }
+    const auto error = RaisedError([&] { ExportGridToXls(g, file.string(), {}); });
+    ASSERT_TRUE(error) << "no error for " << word;
+    EXPECT_EQ(error->Kind(), ErrorKind::kWriteRefused);
+    EXPECT_EQ(error->File(), file.string());
+    EXPECT_NE(error->Detail().find(word), std::string::npos) << error->Detail();
     EXPECT_FALSE(fs::exists(file));
   }
   // A large grid whose far cells are empty is fine.
@@ -965,30 +965,41 @@ TEST_F(XlsWriterTest, RefusesWhatItCannotAppendTo) {
   badSheetOffset[boundSheet + 4] ^= 0x01;
 
   const std::string zip = std::string("PK\x03\x04", 4) + std::string(100, 'z');
-  const std::vector<std::pair<Bytes, std::string>> cases = {
-      {Bytes(zip.begin(), zip.end()), "is an Excel 2007 or later workbook"},
-      {Bytes{'N', 'o', ',', 'W', 'e', 'l', 'l', '\r', '\n'}, "is not an Excel 97-2003 workbook"},
-      {Bytes{}, "is empty"},
-      {Compound(good, "WordDocument"), "is not an Excel 97-2003 workbook"},
-      {Compound(good, "EncryptedPackage"), "is password-protected"},
-      {Compound(good, "Book"), "Excel 95 or earlier"},
-      {Compound(encrypted), "is password-protected"},
-      {Compound(older), "Excel 95 or earlier"},
-      {Compound(protectedStructure), "protected workbook structure"},
-      {Compound(damaged), "is damaged"},
-      {Compound(badSheetOffset), "is damaged"},
+  struct Case {
+    const char* name;
+    Bytes content;
+    ErrorKind kind;
+    const char* detail;  // nullptr: not checked
   };
-  for (const auto& [content, phrase] : cases) {
+  const Case cases[] = {
+      {"xlsx", Bytes(zip.begin(), zip.end()), ErrorKind::kNotWorkbook,
+       "is an Excel 2007 or later workbook (.xlsx), not an Excel 97-2003 workbook"},
+      {"text", Bytes{'N', 'o', ',', 'W', 'e', 'l', 'l', '\r', '\n'}, ErrorKind::kNotWorkbook, ""},
+      {"empty", Bytes{}, ErrorKind::kNotWorkbook,
+       "is empty (0 bytes), not an Excel 97-2003 workbook"},
+      {"word", Compound(good, "WordDocument"), ErrorKind::kNotWorkbook, ""},
+      {"encrypted package", Compound(good, "EncryptedPackage"), ErrorKind::kEncrypted, ""},
+      {"Book stream", Compound(good, "Book"), ErrorKind::kOldFormat, "95"},
+      {"FILEPASS", Compound(encrypted), ErrorKind::kEncrypted, ""},
+      {"BIFF5", Compound(older), ErrorKind::kOldFormat, "95"},
+      {"protected", Compound(protectedStructure), ErrorKind::kWriteRefused, nullptr},
+      {"cut short", Compound(damaged), ErrorKind::kDamaged, nullptr},
+      {"sheet offset", Compound(badSheetOffset), ErrorKind::kDamaged,
+       "a sheet does not start where the workbook's sheet list says"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     const fs::path file = dir_ / "old.xls";
-    WriteBytes(file, content);
-    try {
-      ExportGridToXls(g, file.string(), {});
-      ADD_FAILURE() << "no error; expected: " << phrase;
-    } catch (const WorkbookError& e) {
-      EXPECT_NE(std::string(e.what()).find(phrase), std::string::npos) << e.what();
-      EXPECT_EQ(std::string(e.what()).rfind("'old.xls'", 0), 0u) << e.what();
+    WriteBytes(file, c.content);
+    const auto error = RaisedError([&] { ExportGridToXls(g, file.string(), {}); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Kind(), c.kind) << error->what();
+    EXPECT_EQ(error->Task(), ErrorTask::kAddSheet);
+    EXPECT_EQ(error->File(), file.string());
+    if (c.detail) {
+      EXPECT_EQ(error->Detail(), c.detail);
     }
-    EXPECT_EQ(ReadBytes(file), content) << phrase;
+    EXPECT_EQ(ReadBytes(file), c.content);
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"old.xls"});
   }
 }
@@ -1002,14 +1013,12 @@ TEST_F(XlsWriterTest, ReadOnlyFolderLeavesTheOldFileAlone) {
   const Bytes old = ReadBytes(file);
   if (!LockFolder(dir_)) GTEST_SKIP() << "the folder cannot be made read-only here";
   for (const fs::path& target : {file, dir_ / "new.xls"}) {
-    try {
-      ExportGridToXls(grid, target.string(), ResultLookOf(grid));
-      ADD_FAILURE() << "no error";
-    } catch (const WorkbookError& e) {
-      const std::string m = e.what();
-      EXPECT_EQ(m.rfind("Cannot write '" + target.filename().string() + "':", 0), 0u) << m;
-      EXPECT_NE(m.find("is read-only"), std::string::npos) << m;
-    }
+    const auto error =
+        RaisedError([&] { ExportGridToXls(grid, target.string(), ResultLookOf(grid)); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Kind(), ErrorKind::kFileUnwritable);
+    EXPECT_EQ(error->File(), target.string());
+    EXPECT_NE(error->Detail().find("is read-only"), std::string::npos) << error->Detail();
   }
   UnlockFolder(dir_);
   EXPECT_EQ(ReadBytes(file), old);
@@ -1040,14 +1049,12 @@ TEST_F(XlsWriterTest, FailedWriteLeavesTheOldFileAlone) {
       return std::nullopt;
     });
     for (const fs::path& target : {file, dir_ / "new.xls"}) {
-      try {
-        ExportGridToXls(grid, target.string(), ResultLookOf(grid));
-        ADD_FAILURE() << "no error at step " << static_cast<int>(c.step);
-      } catch (const WorkbookError& e) {
-        EXPECT_NE(std::string(e.what()).find(c.phrase), std::string::npos) << e.what();
-        EXPECT_NE(std::string(e.what()).find("'" + target.filename().string() + "'"),
-                  std::string::npos);
-      }
+      const auto error =
+          RaisedError([&] { ExportGridToXls(grid, target.string(), ResultLookOf(grid)); });
+      ASSERT_TRUE(error) << "no error at step " << static_cast<int>(c.step);
+      EXPECT_EQ(error->Kind(), ErrorKind::kFileUnwritable);
+      EXPECT_EQ(error->File(), target.string());
+      EXPECT_NE(error->Detail().find(c.phrase), std::string::npos) << error->Detail();
     }
     EXPECT_EQ(ReadBytes(file), old) << static_cast<int>(c.step);
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"results.xls"});
@@ -1065,12 +1072,10 @@ TEST_F(XlsWriterTest, NamesWhatIsWrongWithThePath) {
       {dir_ / "missing" / "out.xls", "does not exist"},
   };
   for (const auto& [path, phrase] : cases) {
-    try {
-      ExportGridToXls(g, path.string(), {});
-      ADD_FAILURE() << path;
-    } catch (const WorkbookError& e) {
-      EXPECT_NE(std::string(e.what()).find(phrase), std::string::npos) << e.what();
-    }
+    const auto error = RaisedError([&] { ExportGridToXls(g, path.string(), {}); });
+    ASSERT_TRUE(error) << path;
+    EXPECT_EQ(error->Kind(), ErrorKind::kFileUnwritable);
+    EXPECT_NE(error->Detail().find(phrase), std::string::npos) << error->Detail();
   }
 }
 

@@ -8,13 +8,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "RaisedError.h"
 #include "ScratchFolder.h"
+#include "core/error/Error.h"
 #include "core/workbook/NumberFormat.h"
 #include "core/workbook/Workbook.h"
-#include "core/workbook/WorkbookError.h"
 #include "core/workbook/xlsx/XlsxCommon.h"
 #include "core/workbook/xlsx/XlsxParts.h"
 
@@ -22,6 +24,7 @@ namespace veldra {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::RaisedError;
 
 // ---- Building packages
 
@@ -185,14 +188,9 @@ WorkbookSheet ReadRows(const std::string& rows, const std::string& sharedStrings
   return book.sheets.empty() ? WorkbookSheet{} : std::move(book.sheets[0]);
 }
 
-// The message of the WorkbookError that reading bytes throws; "" when none.
-std::string ErrorOf(const std::string& bytes) {
-  try {
-    Read(bytes);
-  } catch (const WorkbookError& e) {
-    return e.what();
-  }
-  return "";
+// The Error that reading bytes throws; nothing when none.
+std::optional<Error> ErrorOf(const std::string& bytes) {
+  return RaisedError([&] { Read(bytes); });
 }
 
 std::string General(double v) {
@@ -438,11 +436,13 @@ TEST(XlsxReader, PartsMayBeMissing) {
       "<c r=\"B1\" s=\"3\"><v>2</v></c></row>");
   EXPECT_EQ(sheet.grid.Cell(1, 1), "x");
   EXPECT_EQ(sheet.grid.Cell(2, 1), General(2));
-  const std::string message =
+  const auto error =
       ErrorOf(Xlsx({{{"Data", Worksheet("<row r=\"1\"><c r=\"C1\" t=\"s\"><v>0</v></c></row>")}}}));
-  EXPECT_NE(message.find("'run.xlsx' is damaged"), std::string::npos) << message;
-  EXPECT_NE(message.find("'Data'"), std::string::npos) << message;
-  EXPECT_NE(message.find("C1"), std::string::npos) << message;
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->Kind(), ErrorKind::kDamaged);
+  EXPECT_EQ(error->File(), "run.xlsx");
+  EXPECT_EQ(error->Place().sheet, "Data");
+  EXPECT_EQ(error->Place().cell, "C1");
 }
 
 // The shape of a Bio-Rad CFX Maestro export: backslashes and odd case in the
@@ -562,53 +562,76 @@ TEST(XlsxReader, WorkbookFoundWithoutPackageRelationships) {
 
 // ---- Damaged and hostile packages
 
-// Expects reading bytes to fail with a message naming the file and holding what.
-void ExpectError(const std::string& bytes, const std::string& what) {
-  const std::string message = ErrorOf(bytes);
-  EXPECT_NE(message.find("'run.xlsx'"), std::string::npos) << message;
-  EXPECT_NE(message.find(what), std::string::npos) << "message: " << message;
+// Expects reading bytes to fail with an error of that kind naming the file,
+// whose detail holds what; returns it.
+std::optional<Error> ExpectError(const std::string& bytes, ErrorKind kind,
+                                 const std::string& what = "") {
+  std::optional<Error> error = ErrorOf(bytes);
+  if (!error) {
+    ADD_FAILURE() << "no error; expected: " << what;
+    return error;
+  }
+  EXPECT_EQ(error->Kind(), kind) << error->what();
+  EXPECT_EQ(error->File(), "run.xlsx");
+  EXPECT_NE(error->Detail().find(what), std::string::npos) << "detail: " << error->Detail();
+  return error;
 }
 
 TEST(XlsxReader, DamagedPackages) {
   const std::string good = MakeZip(CfxShapedEntries());
-  ExpectError(good.substr(0, good.size() / 2), "is damaged");  // truncated
-  ExpectError(good.substr(0, 100), "is damaged");
-  ExpectError("just some text, not a workbook", "is not an Excel workbook");
-  ExpectError("", "is not an Excel workbook");
-  ExpectError(MakeZip({{"readme.txt", "hello"}}), "is not an Excel workbook");
+  ExpectError(good.substr(0, good.size() / 2), ErrorKind::kDamaged);  // truncated
+  ExpectError(good.substr(0, 100), ErrorKind::kDamaged);
+  ExpectError("just some text, not a workbook", ErrorKind::kNotWorkbook);
+  ExpectError("", ErrorKind::kNotWorkbook);
+  ExpectError(MakeZip({{"readme.txt", "hello"}}), ErrorKind::kNotWorkbook);
   // A word-processing package: its main part is no workbook.
   ExpectError(
       MakeZip({{"_rels/.rels", Relationships(Rel("r", "officeDocument", "word/document.xml"))},
                {"word/document.xml", "<w:document xmlns:w=\"w\"/>"}}),
-      "is not an Excel workbook");
+      ErrorKind::kNotWorkbook);
   // A sheet whose relationship or part is missing.
   std::vector<Entry> entries = Entries({{{"Lost", Worksheet("")}}});
   std::erase_if(entries, [](const Entry& e) { return e.name == "xl/worksheets/sheet1.xml"; });
-  ExpectError(MakeZip(entries), "'Lost'");
+  const auto lost = ExpectError(MakeZip(entries), ErrorKind::kDamaged, "'Lost'");
+  if (lost) {
+    EXPECT_EQ(lost->Place().sheet, "Lost");
+  }
 }
 
 TEST(XlsxReader, DamagedPartsNameTheFileAndThePlace) {
+  // cell: the cell of the place, nullptr when there is none; the offset is
+  // known for XML that does not parse.
   struct Case {
     const char* rows;
     const char* what;
+    const char* cell;
   };
   for (const Case& c : std::initializer_list<Case>{
-           {"<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>", "XFE1 beyond the last column"},
+           {"<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>", "XFE1 beyond the last column", "XFE1"},
            {"<row r=\"1\"><c r=\"A1048577\"><v>1</v></c></row>",
-            "beyond the last column (XFD) or row"},
-           {"<row r=\"1048577\"><c><v>1</v></c></row>", "row 1048577 beyond the last row"},
-           {"<row r=\"99999999999999999999\"/>", "has a row numbered"},
-           {"<row r=\"1\"><c r=\"1A\"><v>1</v></c></row>", "'1A', which names no cell"},
-           {"<row r=\"1\"><c r=\"A1\"><v>12,5</v></c></row>", "'12,5' where a number belongs"},
-           {"<row r=\"1\"><c r=\"A1\"><v>1e999</v></c></row>", "where a number belongs"},
-           {"<row r=\"1\"><c r=\"A1\" t=\"s\"><v>5</v></c></row>", "shared string '5'"},
-           {"<row r=\"1\"><c r=\"A1\"><v>1</v></row>", "is not well-formed XML"}}) {
-    ExpectError(Xlsx({{{"Data", Worksheet(c.rows)}}, SharedStrings("<si><t>a</t></si>")}), c.what);
+            "beyond the last column (XFD) or row", "A1048577"},
+           {"<row r=\"1048577\"><c><v>1</v></c></row>", "row 1048577 beyond the last row", nullptr},
+           {"<row r=\"99999999999999999999\"/>", "has a row numbered", nullptr},
+           {"<row r=\"1\"><c r=\"1A\"><v>1</v></c></row>", "'1A', which names no cell", nullptr},
+           {"<row r=\"1\"><c r=\"A1\"><v>12,5</v></c></row>", "'12,5' where a number belongs",
+            "A1"},
+           {"<row r=\"1\"><c r=\"B1\"><v>1e999</v></c></row>", "where a number belongs", "B1"},
+           {"<row r=\"2\"><c r=\"A2\" t=\"s\"><v>5</v></c></row>", "shared string '5'", "A2"},
+           {"<row r=\"1\"><c r=\"A1\"><v>1</v></row>", "is not well-formed XML", nullptr}}) {
+    SCOPED_TRACE(c.rows);
+    const auto error =
+        ExpectError(Xlsx({{{"Data", Worksheet(c.rows)}}, SharedStrings("<si><t>a</t></si>")}),
+                    ErrorKind::kDamaged, c.what);
+    if (!error) continue;
+    EXPECT_EQ(error->Place().sheet, "Data");
+    EXPECT_EQ(error->Place().cell, c.cell ? std::optional<std::string>(c.cell) : std::nullopt);
+    EXPECT_EQ(error->Place().offset.has_value(), std::string(c.what) == "is not well-formed XML");
   }
   // 16384 cells without r fill a row; one more is too many.
   std::string row;
   for (int i = 0; i <= 16384; ++i) row += "<c/>";
-  ExpectError(Xlsx({{{"Data", Worksheet("<row>" + row + "</row>")}}}), "more cells in row 1");
+  ExpectError(Xlsx({{{"Data", Worksheet("<row>" + row + "</row>")}}}), ErrorKind::kDamaged,
+              "more cells in row 1");
 }
 
 TEST(XlsxReader, EntityDeclarationsAreRefused) {
@@ -621,8 +644,9 @@ TEST(XlsxReader, EntityDeclarationsAreRefused) {
       Xlsx(
           {{{"S", doctype + Worksheet("<row><c t=\"inlineStr\"><is><t>&lol3;</t></is></c></row>")}},
            doctype + SharedStrings("<si><t>&lol3;</t></si>")}),
-      "document type declaration");
-  ExpectError(Xlsx({{{"S", doctype + Worksheet("")}}}), "document type declaration");
+      ErrorKind::kDamaged, "document type declaration");
+  ExpectError(Xlsx({{{"S", doctype + Worksheet("")}}}), ErrorKind::kDamaged,
+              "document type declaration");
 }
 
 TEST(XlsxReader, ChecksumErrorIsDamage) {
@@ -633,7 +657,7 @@ TEST(XlsxReader, ChecksumErrorIsDamage) {
   const std::size_t at = bytes.find("CHECKSUMMED");
   ASSERT_NE(at, std::string::npos);
   bytes[at] = 'X';
-  ExpectError(bytes, "fails its checksum");
+  ExpectError(bytes, ErrorKind::kDamaged, "fails its checksum");
 }
 
 // A part of n zero bytes: not XML, but refused for its size before parsing.
@@ -648,7 +672,7 @@ TEST(XlsxReader, ZipBombsAreStoppedAtTheSizeLimit) {
   std::erase_if(entries, [](const Entry& e) { return e.name == "xl/worksheets/sheet1.xml"; });
   const std::string bomb = MakeZip(entries, {{"xl/worksheets/sheet1.xml", &zeros}});
   ASSERT_LT(bomb.size(), 2 * xlsx::kMiB);
-  ExpectError(bomb, "unpacks to more than 256 MB");
+  ExpectError(bomb, ErrorKind::kTooLarge, "unpacks to more than 256 MB");
 
   // The same with the declared size changed to 1000 bytes in the local and
   // the central header: the unpacked bytes are counted, not believed.
@@ -676,18 +700,19 @@ TEST(XlsxReader, ZipBombsAreStoppedAtTheSizeLimit) {
     EXPECT_EQ(st.size, 1000u);
     zip_discard(z);
   }
-  ExpectError(lying, "unpacks to more than 256 MB");
+  ExpectError(lying, ErrorKind::kTooLarge, "unpacks to more than 256 MB");
 }
 
 // The sums over the parts and the sheets, shown with lowered limits (the
 // limits on single parts are shown with the real ones above).
-std::string ErrorWithLimits(const std::string& bytes, const xlsx::Limits& limits) {
-  try {
-    xlsx::ReadXlsxBytesWithLimits(bytes.data(), bytes.size(), "run.xlsx", limits);
-  } catch (const WorkbookError& e) {
-    return e.what();
-  }
-  return "";
+// The detail of the kTooLarge error reading bytes gives; "" when it reads.
+std::string TooLargeWithLimits(const std::string& bytes, const xlsx::Limits& limits) {
+  const auto error = RaisedError(
+      [&] { xlsx::ReadXlsxBytesWithLimits(bytes.data(), bytes.size(), "run.xlsx", limits); });
+  if (!error) return "";
+  EXPECT_EQ(error->Kind(), ErrorKind::kTooLarge) << error->what();
+  EXPECT_EQ(error->File(), "run.xlsx");
+  return error->Detail();
 }
 
 TEST(XlsxReader, PartsTogetherAreLimited) {
@@ -708,10 +733,9 @@ TEST(XlsxReader, PartsTogetherAreLimited) {
                         Rel("rId5", "worksheet", "big.xml"));
   const std::string bytes = MakeZip(entries);
   limits.maxTotalBytes = 6 * xlsx::kMiB;
-  EXPECT_EQ(ErrorWithLimits(bytes, limits), "");
+  EXPECT_EQ(TooLargeWithLimits(bytes, limits), "");
   limits.maxTotalBytes = 4 * xlsx::kMiB;
-  EXPECT_EQ(ErrorWithLimits(bytes, limits),
-            "'run.xlsx' is too large to open: its parts unpack to more than 4 MB.");
+  EXPECT_EQ(TooLargeWithLimits(bytes, limits), "its parts unpack to more than 4 MB");
 }
 
 TEST(XlsxReader, GridsTogetherAreLimited) {
@@ -721,23 +745,22 @@ TEST(XlsxReader, GridsTogetherAreLimited) {
   std::string cells;
   for (int i = 0; i < 100; ++i) cells += "<c t=\"s\"><v>0</v></c>";
   const std::string big(xlsx::kMiB, 'x');
-  const std::string tooLarge =
-      "'run.xlsx' is too large to open: its sheets hold more cells than this program reads.";
-  EXPECT_EQ(ErrorWithLimits(Xlsx({{{"S", Worksheet("<row>" + cells + "</row>")}},
-                                  SharedStrings("<si><t>" + big + "</t></si>")}),
-                            limits),
+  const std::string tooLarge = "its sheets hold more cells than this program reads";
+  EXPECT_EQ(TooLargeWithLimits(Xlsx({{{"S", Worksheet("<row>" + cells + "</row>")}},
+                                     SharedStrings("<si><t>" + big + "</t></si>")}),
+                               limits),
             tooLarge);
   // A styled cell in the last column gives every one of 16384 columns a
   // width (the same holds for the default height of a million rows).
   limits.maxGridBytes = xlsx::kMiB;
   const std::string farOut = Worksheet("<row r=\"1\"><c r=\"XFD1\" s=\"1\"/></row>");
-  EXPECT_EQ(ErrorWithLimits(Xlsx({{{"1", farOut}}}), limits), "");
-  EXPECT_EQ(ErrorWithLimits(Xlsx({{{"1", farOut}, {"2", farOut}}}), limits), tooLarge);
+  EXPECT_EQ(TooLargeWithLimits(Xlsx({{{"1", farOut}}}), limits), "");
+  EXPECT_EQ(TooLargeWithLimits(Xlsx({{{"1", farOut}, {"2", farOut}}}), limits), tooLarge);
   // Sheets cost something even when empty.
   limits.maxGridBytes = 4 * xlsx::kMiB;
   std::vector<std::pair<std::string, std::string>> sheets(1100, {"s", Worksheet("")});
-  EXPECT_EQ(ErrorWithLimits(Xlsx({sheets}), limits),
-            "'run.xlsx' is too large to open: it holds more sheets than this program reads.");
+  EXPECT_EQ(TooLargeWithLimits(Xlsx({sheets}), limits),
+            "it holds more sheets than this program reads");
 }
 
 TEST(XlsxReader, ElementFloodsAreRefusedBeforeParsing) {
@@ -746,7 +769,8 @@ TEST(XlsxReader, ElementFloodsAreRefusedBeforeParsing) {
   flood.reserve(41 * xlsx::kMiB);
   while (flood.size() < 40 * xlsx::kMiB) flood += "<a/>";
   flood += "</sst>";
-  ExpectError(Xlsx({{{"S", Worksheet("")}}, flood}), "holds more XML than this program reads");
+  ExpectError(Xlsx({{{"S", Worksheet("")}}, flood}), ErrorKind::kTooLarge,
+              "holds more XML than this program reads");
 }
 
 // ---- Files
@@ -759,13 +783,17 @@ class XlsxFiles : public ::testing::Test {
     return p.string();
   }
 
-  static std::string ErrorOfFile(const std::function<void()>& read) {
-    try {
-      read();
-    } catch (const WorkbookError& e) {
-      return e.what();
+  // Expects read to fail with an error of that kind naming path; detail, when
+  // given, is its detail.
+  static void ExpectFileError(const std::function<void()>& read, ErrorKind kind,
+                              const std::string& path, const char* detail = nullptr) {
+    const auto error = RaisedError(read);
+    ASSERT_TRUE(error) << path;
+    EXPECT_EQ(error->Kind(), kind) << error->what();
+    EXPECT_EQ(error->File(), path);
+    if (detail) {
+      EXPECT_EQ(error->Detail(), detail);
     }
-    return "";
   }
 
   test::ScratchFolder folder_;
@@ -778,35 +806,36 @@ TEST_F(XlsxFiles, ContentDecidesTheReaderNotTheName) {
   EXPECT_EQ(ReadXlsxFile(asXls).sheets.at(1).name, "Run Information");
 
   const std::string text = Write("notes.xlsx", "Well,Ct\nA1,20\n");
-  EXPECT_EQ(ErrorOfFile([&] { ReadWorkbookFile(text); }), "'notes.xlsx' is not an Excel workbook.");
-  EXPECT_EQ(ErrorOfFile([&] { ReadXlsxFile(text); }), "'notes.xlsx' is not an Excel workbook.");
+  ExpectFileError([&] { ReadWorkbookFile(text); }, ErrorKind::kNotWorkbook, text, "");
+  ExpectFileError([&] { ReadXlsxFile(text); }, ErrorKind::kNotWorkbook, text, "");
 
   const std::string empty = Write("empty.xlsx", "");
-  EXPECT_NE(ErrorOfFile([&] { ReadWorkbookFile(empty); }).find("'empty.xlsx' is empty"),
-            std::string::npos);
+  ExpectFileError([&] { ReadWorkbookFile(empty); }, ErrorKind::kNotWorkbook, empty,
+                  "is empty: it is not an Excel workbook");
 
   const std::string truncated = Write("cut.xlsx", xlsxBytes.substr(0, xlsxBytes.size() - 30));
-  EXPECT_NE(ErrorOfFile([&] { ReadWorkbookFile(truncated); }).find("'cut.xlsx' is damaged"),
-            std::string::npos);
+  ExpectFileError([&] { ReadWorkbookFile(truncated); }, ErrorKind::kDamaged, truncated);
 
-  // An OLE2 compound file goes to the .xls reader, whose message names the file.
+  // An OLE2 compound file goes to the .xls reader, which names the file too.
   const std::string ole = Write(
       "old.xlsx", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(600, '\0'));
-  const std::string oleMessage = ErrorOfFile([&] { ReadWorkbookFile(ole); });
-  EXPECT_NE(oleMessage.find("'old.xlsx'"), std::string::npos) << oleMessage;
+  ExpectFileError([&] { ReadWorkbookFile(ole); }, ErrorKind::kDamaged, ole);
 }
 
 TEST_F(XlsxFiles, UnreadableFilesNameTheFileAndTheReason) {
   const std::string missing = folder_.File("missing.xlsx").string();
-  EXPECT_EQ(ErrorOfFile([&] { ReadWorkbookFile(missing); }),
-            "'missing.xlsx' cannot be opened: the file does not exist.");
-  EXPECT_EQ(ErrorOfFile([&] { ReadXlsxFile(missing); }),
-            "'missing.xlsx' cannot be opened: the file does not exist.");
-  fs::create_directories(folder_.File("folder.xlsx"));
-  EXPECT_EQ(ErrorOfFile([&] { ReadWorkbookFile(folder_.File("folder.xlsx").string()); }),
-            "'folder.xlsx' is a folder, not an Excel workbook.");
-  EXPECT_EQ(ErrorOfFile([&] { ReadXlsxFile(folder_.File("folder.xlsx").string()); }),
-            "'folder.xlsx' is a folder, not an Excel workbook.");
+  for (const auto& read : {ReadXlsxFile, ReadXlsFile}) {
+    ExpectFileError([&] { read(missing); }, ErrorKind::kFileUnreadable, missing,
+                    "the file does not exist");
+  }
+  ExpectFileError([&] { ReadWorkbookFile(missing); }, ErrorKind::kFileUnreadable, missing,
+                  "the file does not exist");
+  const std::string folder = folder_.File("folder.xlsx").string();
+  fs::create_directories(folder);
+  ExpectFileError([&] { ReadWorkbookFile(folder); }, ErrorKind::kNotWorkbook, folder,
+                  "is a folder, not an Excel workbook");
+  ExpectFileError([&] { ReadXlsxFile(folder); }, ErrorKind::kNotWorkbook, folder,
+                  "is a folder, not an Excel workbook");
 }
 
 // ---- Real CFX Maestro exports (skipped when the folder is absent)

@@ -1,13 +1,47 @@
 #include "core/interpretation/Interpretation.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <string_view>
+#include <system_error>
 
 namespace veldra {
 
 namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether a decimal number text (sign, digits with one "." and at least one
+// non-zero digit, an exponent) is at least 1 in size: where its first
+// non-zero digit stands once the exponent is applied. Tells a number beyond
+// the largest double from one nearer zero than the smallest.
+bool AtLeastOne(std::string_view number) {
+  long long order = 0;  // the power of ten of the first non-zero digit
+  bool seen = false, afterPoint = false;
+  std::size_t i = 0;
+  for (; i < number.size() && number[i] != 'e' && number[i] != 'E'; ++i) {
+    const char c = number[i];
+    if (c == '.') {
+      afterPoint = true;
+    } else if (IsDigit(c)) {
+      if (!seen && c != '0') {
+        seen = true;
+        if (afterPoint) --order;
+      } else if (seen && !afterPoint) {
+        ++order;
+      } else if (!seen && afterPoint) {
+        --order;
+      }
+    }
+  }
+  long long exponent = 0;
+  bool negative = false;
+  for (++i; i < number.size(); ++i) {
+    if (number[i] == '-') negative = true;
+    if (IsDigit(number[i]) && exponent < 100000) exponent = exponent * 10 + (number[i] - '0');
+  }
+  return order + (negative ? -exponent : exponent) >= 0;
+}
 }  // namespace
 
 std::optional<double> ParseCqNumber(const std::string& text) {
@@ -33,9 +67,17 @@ std::optional<double> ParseCqNumber(const std::string& text) {
     if (expDigits == 0) return std::nullopt;
   }
   if (i != e) return std::nullopt;
-  const std::string number = text.substr(b, e - b);
-  const double v = std::strtod(number.c_str(), nullptr);
-  if (!std::isfinite(v)) return std::nullopt;
+  // from_chars reads with "." whatever the locale; it takes no "+".
+  std::string_view number(text.data() + b, e - b);
+  if (number.front() == '+') number.remove_prefix(1);
+  double v = 0;
+  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), v);
+  if (ec == std::errc::result_out_of_range) {
+    if (AtLeastOne(number)) return std::nullopt;  // beyond the largest double: infinite
+    return number.front() == '-' ? -0.0 : 0.0;    // nearer zero than the smallest: zero
+  }
+  if (ec != std::errc() || end != number.data() + number.size() || !std::isfinite(v))
+    return std::nullopt;
   return v;
 }
 

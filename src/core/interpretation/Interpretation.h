@@ -39,8 +39,9 @@ struct Verdict {
 enum class RowClass { Sample, NegativeControl, PositiveControl, Other };
 
 // Reads a Cq text as a number: the whole text (blanks around it allowed) must
-// be a finite decimal number with "." as the decimal point. Words such as
-// "N/A", "Undetermined", "NaN" or "Inf" are not numbers.
+// be a finite decimal number with "." as the decimal point, whatever the
+// process locale; one nearer zero than the smallest double reads as zero.
+// Words such as "N/A", "Undetermined", "NaN" or "Inf" are not numbers.
 std::optional<double> ParseCqNumber(const std::string& text);
 
 // Whether a Cq text is a number at or under the cut-off. Every other text

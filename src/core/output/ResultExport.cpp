@@ -3,9 +3,7 @@
 #include "core/table/ResultColumns.h"
 #include "core/views/Palette.h"
 #include "core/views/ResultList.h"
-#include "core/workbook/WorkbookError.h"
 #include "core/workbook/WorkbookFileBytes.h"
-#include "platform/AtomicFileWrite.h"
 
 namespace veldra {
 
@@ -25,11 +23,7 @@ constexpr const char* kHeaderFont = "MS Sans Serif";
 
 void WriteCsvFile(const std::string& path, const std::string& csvText) {
   const auto* data = reinterpret_cast<const std::uint8_t*>(csvText.data());
-  try {
-    WriteFileAtomically(path, {data, csvText.size()});
-  } catch (const AtomicWriteError& e) {
-    throw WorkbookError(DescribeWriteFailure(path, e));
-  }
+  WriteFileOrThrow(path, {data, csvText.size()});
 }
 
 CellLook ResultCellLook(const TextGrid& gdIf, int col, int row) {

@@ -8,7 +8,7 @@
 namespace veldra {
 
 // Writes the CSV text to path, replacing a file there only once the whole
-// text is on the disk. Throws WorkbookError naming the file and the reason.
+// text is on the disk. Throws Error (kFileUnwritable) naming the file and the reason.
 void WriteCsvFile(const std::string& path, const std::string& csvText);
 
 // The look of a result-list cell as the list shows it: the list's fonts, the
@@ -20,7 +20,7 @@ CellLook ResultCellLook(const TextGrid& gdIf, int col, int row);
 TextGrid ResultTableForExport(const TextGrid& gdIf);
 
 // The Excel export of the result table: a new workbook, or a sheet appended to
-// the workbook at path. Throws WorkbookError.
+// the workbook at path. Throws Error.
 void ExportResultTableToXls(const TextGrid& gdIf, const std::string& path);
 
 }  // namespace veldra

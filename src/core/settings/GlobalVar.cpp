@@ -1,10 +1,12 @@
 #include "core/settings/GlobalVar.h"
 
+#include <cstdint>
 #include <iostream>
 #include <stdexcept>
 
-#include "core/settings/SettingsFileIo.h"
+#include "platform/AtomicFileWrite.h"
 #include "platform/FileSystem.h"
+#include "platform/WholeFileRead.h"
 
 namespace veldra {
 
@@ -24,6 +26,32 @@ std::string FolderWithSeparator(std::string folder) {
 
 void ReportToStandardError(const std::string& message) {
   std::cerr << message << '\n';
+}
+
+// The settings file as it is on disk. A file that exists but cannot be read,
+// is no plain file or is larger than kMaxSettingsFileBytes is unreadable.
+struct SettingsFile {
+  enum class Status { kRead, kMissing, kUnreadable };
+  Status status = Status::kMissing;
+  std::string bytes;
+};
+
+SettingsFile ReadSettingsFile(const std::string& path) {
+  platform::WholeFile file = platform::ReadWholeFile(path, kMaxSettingsFileBytes);
+  SettingsFile settings;
+  switch (file.status) {
+    case platform::FileReadStatus::kRead:
+      settings.status = SettingsFile::Status::kRead;
+      settings.bytes.assign(file.bytes.begin(), file.bytes.end());
+      break;
+    case platform::FileReadStatus::kMissing:
+      settings.status = SettingsFile::Status::kMissing;
+      break;
+    default:
+      settings.status = SettingsFile::Status::kUnreadable;
+      break;
+  }
+  return settings;
 }
 
 }  // namespace
@@ -48,23 +76,23 @@ TGlobalVar::~TGlobalVar() {
 }
 
 void TGlobalVar::Load() {
-  SettingsReadResult file = ReadSettingsFile(SettingsFilePath(), kMaxSettingsFileBytes);
-  if (file.status != SettingsReadStatus::kRead) file.bytes.clear();
-  LoadFrom(IniFile::Parse(file.bytes));
+  // A missing or unreadable file reads as an empty one.
+  LoadFrom(IniFile::Parse(ReadSettingsFile(SettingsFilePath()).bytes));
 }
 
 void TGlobalVar::Save() const {
+  using Status = SettingsFile::Status;
   const std::string path = SettingsFilePath();
-  const SettingsReadResult current = ReadSettingsFile(path, kMaxSettingsFileBytes);
+  const SettingsFile current = ReadSettingsFile(path);
   // A file that exists but cannot be read is not replaced: its lines would be lost.
-  if (current.status == SettingsReadStatus::kFailed) {
-    throw SettingsError("Unable to write to " + path);
-  }
+  if (current.status == Status::kUnreadable) throw Error(ErrorKind::kSettingsFile).InFile(path);
   IniFile ini = IniFile::Parse(current.bytes);
   SaveTo(ini);
   const std::string bytes = ini.Serialize();
-  if (current.status == SettingsReadStatus::kRead && bytes == current.bytes) return;
-  if (!ReplaceSettingsFile(path, bytes)) throw SettingsError("Unable to write to " + path);
+  if (current.status == Status::kRead && bytes == current.bytes) return;
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  if (WriteFileAtomically(path, {data, bytes.size()}))
+    throw Error(ErrorKind::kSettingsFile).InFile(path);
 }
 
 void TGlobalVar::LoadFrom(const IniFile& ini) {

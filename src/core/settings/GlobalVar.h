@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/error/Error.h"
 #include "core/settings/IniFile.h"
-#include "core/settings/SettingsError.h"
 
 namespace veldra {
 
@@ -46,8 +46,8 @@ class TGlobalVar {
   void Load();
   // Writes the eleven keys into the file as it is on disk now, so that lines
   // another process added since the load stay. The file is replaced as a
-  // whole, and only when its bytes change. Throws SettingsError, with the file
-  // and the fields unchanged, when the file cannot be written.
+  // whole, and only when its bytes change. Throws Error (kSettingsFile), with
+  // the file and the fields unchanged, when the file cannot be written.
   void Save() const;
 
   // ExePath + "MORVEX.Ini".

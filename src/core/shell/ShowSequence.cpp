@@ -31,16 +31,16 @@ int InstCodeToIndex(const std::string& instCode) {
     negative = instCode[i] == '-';
     ++i;
   }
-  if (i == instCode.size()) throw InvalidIntegerError(instCode);
+  if (i == instCode.size()) throw Error(ErrorKind::kInvalidInteger, instCode);
   std::int64_t value = 0;
   for (; i < instCode.size(); ++i) {
     const char c = instCode[i];
-    if (c < '0' || c > '9') throw InvalidIntegerError(instCode);
+    if (c < '0' || c > '9') throw Error(ErrorKind::kInvalidInteger, instCode);
     value = value * 10 + (c - '0');
-    if (value > std::int64_t{INT32_MAX} + 1) throw InvalidIntegerError(instCode);
+    if (value > std::int64_t{INT32_MAX} + 1) throw Error(ErrorKind::kInvalidInteger, instCode);
   }
   if (negative) value = -value;
-  if (value > INT32_MAX || value < INT32_MIN) throw InvalidIntegerError(instCode);
+  if (value > INT32_MAX || value < INT32_MIN) throw Error(ErrorKind::kInvalidInteger, instCode);
   return static_cast<int>(value);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "core/error/Error.h"
 #include "core/workbook/TextGrid.h"
 
 namespace veldra {
@@ -21,17 +21,9 @@ std::string RootFolderOf(const std::vector<std::string>& xlsxPaths);
 // The path panel's caption for a root folder, in the narrow encoding.
 std::string PathPanelCaption(const std::string& root);
 
-// A text that is not an integer where one is required. The message reads
-// "'<text>' is not a valid integer value".
-class InvalidIntegerError : public std::runtime_error {
- public:
-  explicit InvalidIntegerError(const std::string& text)
-      : std::runtime_error("'" + text + "' is not a valid integer value") {}
-};
-
 // The instrument index stored in the settings: a decimal integer with an
-// optional sign, within 32 bits. Throws InvalidIntegerError otherwise (the
-// empty text included).
+// optional sign, within 32 bits. Throws Error (kInvalidInteger, the text as
+// its detail) otherwise, the empty text included.
 int InstCodeToIndex(const std::string& instCode);
 
 // Copies the data rows of the imported reference sheet: every row r from 2 to

@@ -30,15 +30,16 @@ struct Workbook {
 using SheetChooser = std::function<std::size_t(const std::vector<std::string>& names)>;
 
 // Reads an .xlsx or .xls workbook, recognised by its content, not its name.
-// Throws WorkbookError with a message that names the file.
+// Throws Error naming the file, with the sheet, cell or byte offset where the
+// reader knows them.
 Workbook ReadWorkbookFile(const std::string& path, const SheetChooser& chooseSheet = {});
 
-// The two readers, on a file or on bytes in memory. displayName is the name
-// used in error messages.
+// The two readers, on a file or on bytes in memory. file (a path or a name)
+// names the file in errors.
 Workbook ReadXlsxFile(const std::string& path);
-Workbook ReadXlsxBytes(const void* data, std::size_t size, const std::string& displayName);
+Workbook ReadXlsxBytes(const void* data, std::size_t size, const std::string& file);
 Workbook ReadXlsFile(const std::string& path);
-Workbook ReadXlsBytes(const void* data, std::size_t size, const std::string& displayName,
+Workbook ReadXlsBytes(const void* data, std::size_t size, const std::string& file,
                       const SheetChooser& chooseSheet = {});
 
 }  // namespace veldra

@@ -1,74 +1,74 @@
 #include "core/workbook/WorkbookFileBytes.h"
 
 #include <filesystem>
-#include <fstream>
 
-#include "core/workbook/WorkbookError.h"
-#include "platform/AtomicFileWrite.h"
+#include "platform/WholeFileRead.h"
 
 namespace veldra {
 
 namespace {
-constexpr std::uintmax_t kMaxFileBytes = 1u << 30;
-std::string Quoted(const std::string& name) { return "'" + name + "'"; }
+constexpr std::size_t kMaxFileBytes = std::size_t{1} << 30;
 }  // namespace
 
-std::string WorkbookDisplayName(const std::string& path) {
-  const std::string name = std::filesystem::path(path).filename().string();
-  return name.empty() ? path : name;
-}
-
-std::vector<std::uint8_t> ReadWorkbookBytes(const std::string& path,
-                                            const std::string& displayName) {
-  namespace fs = std::filesystem;
-  const fs::path p(path);
-  std::error_code ec;
-  if (!fs::exists(p, ec))
-    throw WorkbookError(Quoted(displayName) + " cannot be opened: the file does not exist.");
-  if (fs::is_directory(p, ec))
-    throw WorkbookError(Quoted(displayName) + " is a folder, not an Excel workbook.");
-  const std::uintmax_t size = fs::file_size(p, ec);
-  if (ec) throw WorkbookError(Quoted(displayName) + " cannot be opened: " + ec.message() + ".");
-  if (size > kMaxFileBytes)
-    throw WorkbookError(Quoted(displayName) + " is too large to be an Excel workbook.");
-  std::ifstream in(p, std::ios::binary);
-  if (!in)
-    throw WorkbookError(Quoted(displayName) +
-                        " cannot be opened: it may be open in another program, or you may not "
-                        "have permission to read it.");
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (size > 0 &&
-      !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
-    throw WorkbookError(Quoted(displayName) + " cannot be read to the end.");
-  return bytes;
+std::vector<std::uint8_t> ReadWorkbookBytes(const std::string& path) {
+  using platform::FileReadStatus;
+  platform::WholeFile file = platform::ReadWholeFile(path, kMaxFileBytes);
+  switch (file.status) {
+    case FileReadStatus::kRead:
+      return std::move(file.bytes);
+    case FileReadStatus::kMissing:
+      throw Error(ErrorKind::kFileUnreadable, "the file does not exist").InFile(path);
+    case FileReadStatus::kFolder:
+      throw Error(ErrorKind::kNotWorkbook, "is a folder, not an Excel workbook").InFile(path);
+    case FileReadStatus::kNotAFile:
+      throw Error(ErrorKind::kFileUnreadable, file.reason).InFile(path);
+    case FileReadStatus::kTooLarge:
+      throw Error(ErrorKind::kTooLarge).InFile(path);
+    case FileReadStatus::kOpenFailed:
+      throw Error(ErrorKind::kFileUnreadable,
+                  "it may be open in another program, or you may not have permission to read it")
+          .InFile(path);
+    case FileReadStatus::kReadFailed:
+      break;
+  }
+  throw Error(ErrorKind::kFileUnreadable).InFile(path);  // cannot be read to the end
 }
 
 namespace {
+
 std::string FolderText(const std::string& path) {
   const std::string folder = std::filesystem::path(path).parent_path().string();
   return folder.empty() ? std::string("the current folder") : "the folder '" + folder + "'";
 }
-}  // namespace
 
-std::string DescribeWriteFailure(const std::string& path, const AtomicWriteError& e) {
-  const std::string head = "Cannot write '" + WorkbookDisplayName(path) + "': ";
-  switch (e.Failure()) {
+std::string WriteFailureReason(const std::string& path, const AtomicWriteFailure& failure) {
+  switch (failure.kind) {
     case FileWriteFailure::kFolderReadOnly:
-      return head + FolderText(path) + " is read-only, or you may not write in it.";
+      return FolderText(path) + " is read-only, or you may not write in it";
     case FileWriteFailure::kFileReadOnly:
-      return head + "the file is read-only.";
+      return "the file is read-only";
     case FileWriteFailure::kFolderMissing:
-      return head + FolderText(path) + " does not exist.";
+      return FolderText(path) + " does not exist";
     case FileWriteFailure::kIsFolder:
-      return head + "that name belongs to a folder.";
+      return "that name belongs to a folder";
     case FileWriteFailure::kDiskFull:
-      return head + "the disk is full. The file was left as it was.";
+      return "the disk is full. The file was left as it was";
     case FileWriteFailure::kInUse:
-      return head + "the file is open in another program. Close it there and export again.";
+      return "the file is open in another program. Close it there and export again";
     case FileWriteFailure::kOther:
       break;
   }
-  return head + e.what() + ". The file was left as it was.";
+  return failure.reason + ". The file was left as it was";
+}
+
+}  // namespace
+
+Error FileWriteError(const std::string& path, const AtomicWriteFailure& failure) {
+  return Error(ErrorKind::kFileUnwritable, WriteFailureReason(path, failure)).InFile(path);
+}
+
+void WriteFileOrThrow(const std::string& path, std::span<const std::uint8_t> bytes) {
+  if (const auto failure = WriteFileAtomically(path, bytes)) throw FileWriteError(path, *failure);
 }
 
 }  // namespace veldra

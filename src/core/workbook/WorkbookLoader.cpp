@@ -3,9 +3,8 @@
 #include <cstddef>
 #include <utility>
 
+#include "core/error/Error.h"
 #include "core/text/AsciiCase.h"
-#include "core/workbook/WorkbookError.h"
-#include "core/workbook/WorkbookFileBytes.h"
 #include "platform/NarrowText.h"
 
 namespace veldra {
@@ -85,8 +84,7 @@ void ImportSheet(const std::string& path, const std::string& sheetName, TextGrid
     return chosen;
   };
   Workbook book = ReadWorkbookFile(path, choose);
-  if (book.sheets.empty())
-    throw WorkbookError("'" + WorkbookDisplayName(path) + "' holds no sheet.");
+  if (book.sheets.empty()) throw Error(ErrorKind::kSheetMissing).InFile(path);
   std::vector<std::string> names;
   for (const WorkbookSheet& sheet : book.sheets) names.push_back(sheet.name);
   const std::size_t chosen = choose(names);

@@ -13,7 +13,7 @@ namespace veldra {
 // addressed from 1. Opening a file replaces the workbook held before.
 class WorkbookFile {
  public:
-  // Reads the .xlsx or .xls workbook at path. Throws WorkbookError; on failure
+  // Reads the .xlsx or .xls workbook at path. Throws Error; on failure
   // the workbook held before is kept.
   void Open(const std::string& path);
 
@@ -44,7 +44,7 @@ void LoadWorkbookIntoGrid(WorkbookFile* file, WorkbookView& view);
 // equals sheetName without regard to case (the last one when several do),
 // the first sheet when none does or sheetName is empty. The grid is cleared
 // first and sized to the sheet's used range; row 0 and column 0 stay empty.
-// Throws WorkbookError.
+// Throws Error.
 void ImportSheet(const std::string& path, const std::string& sheetName, TextGrid& grid);
 
 }  // namespace veldra

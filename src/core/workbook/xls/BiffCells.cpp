@@ -1,5 +1,8 @@
 #include "core/workbook/xls/BiffCells.h"
 
+#include <cstring>
+
+#include "core/workbook/WorkbookLoader.h"
 #include "core/workbook/xls/BiffRecordIds.h"
 #include "core/workbook/xls/BiffRk.h"
 #include "core/workbook/xls/BiffStrings.h"
@@ -8,12 +11,13 @@ namespace veldra::xls {
 
 namespace {
 
-[[noreturn]] void ShortCell() {
-  throw BiffFormatError("a cell record is shorter than its content");
+[[noreturn]] void ShortCell(const BiffRecord& record) {
+  throw Error(ErrorKind::kDamaged, "a cell record is shorter than its content")
+      .AtOffset(record.offset);
 }
 
-void Need(std::span<const std::uint8_t> data, std::size_t n) {
-  if (data.size() < n) ShortCell();
+void Need(const BiffRecord& record, std::size_t n) {
+  if (record.Data().size() < n) ShortCell(record);
 }
 
 CellValue BoolOrError(std::uint8_t value, bool isError) {
@@ -76,16 +80,18 @@ bool BiffCellDecoder::Decode(const BiffRecord& record, BiffCellSink& sink) {
 
   switch (record.id) {
     case rec::kLabelSst: {
-      Need(d, 10);
+      Need(record, 10);
       const std::uint32_t index = LoadU32(p + 6);
       if (index >= sst_.size())
-        throw BiffFormatError("a cell refers to a shared text that does not exist");
+        throw Error(ErrorKind::kDamaged, "a cell refers to a shared text that does not exist")
+            .AtCell(ColumnName(LoadU16(p + 2) + 1) + std::to_string(LoadU16(p) + 1))
+            .AtOffset(record.offset);
       sink.OnCell(LoadU16(p), LoadU16(p + 2), LoadU16(p + 4), CellValue::Text(sst_[index]));
       return true;
     }
     case rec::kLabel:
     case rec::kRString: {
-      Need(d, 6);
+      Need(record, 6);
       BiffCursor cursor(record);
       cursor.Skip(6);
       std::string text = ReadXlUnicodeString(cursor);  // RSTRING's formatting runs follow; ignored
@@ -93,17 +99,17 @@ bool BiffCellDecoder::Decode(const BiffRecord& record, BiffCellSink& sink) {
       return true;
     }
     case rec::kNumber:
-      Need(d, 14);
+      Need(record, 14);
       sink.OnCell(LoadU16(p), LoadU16(p + 2), LoadU16(p + 4), CellValue::Number(LoadF64(p + 6)));
       return true;
     case rec::kRk:
-      Need(d, 10);
+      Need(record, 10);
       sink.OnCell(LoadU16(p), LoadU16(p + 2), LoadU16(p + 4),
                   CellValue::Number(DecodeRk(LoadU32(p + 6))));
       return true;
     case rec::kMulRk: {
       // row, first column, (XF, RK) per cell, last column
-      if (d.size() < 12 || (d.size() - 6) % 6 != 0) ShortCell();
+      if (d.size() < 12 || (d.size() - 6) % 6 != 0) ShortCell(record);
       const int row = LoadU16(p);
       const int first = LoadU16(p + 2);
       const std::size_t count = (d.size() - 6) / 6;
@@ -115,12 +121,12 @@ bool BiffCellDecoder::Decode(const BiffRecord& record, BiffCellSink& sink) {
       return true;
     }
     case rec::kBlank:
-      Need(d, 6);
+      Need(record, 6);
       sink.OnCell(LoadU16(p), LoadU16(p + 2), LoadU16(p + 4), CellValue());
       return true;
     case rec::kMulBlank: {
       // row, first column, XF per cell, last column
-      if (d.size() < 8 || d.size() % 2 != 0) ShortCell();
+      if (d.size() < 8 || d.size() % 2 != 0) ShortCell(record);
       const int row = LoadU16(p);
       const int first = LoadU16(p + 2);
       const std::size_t count = (d.size() - 6) / 2;
@@ -129,11 +135,11 @@ bool BiffCellDecoder::Decode(const BiffRecord& record, BiffCellSink& sink) {
       return true;
     }
     case rec::kBoolErr:
-      Need(d, 8);
+      Need(record, 8);
       sink.OnCell(LoadU16(p), LoadU16(p + 2), LoadU16(p + 4), BoolOrError(p[6], p[7] != 0));
       return true;
     case rec::kFormula: {
-      Need(d, 14);
+      Need(record, 14);
       const int row = LoadU16(p), col = LoadU16(p + 2), xf = LoadU16(p + 4);
       const std::uint8_t* v = p + 6;
       if (LoadU16(v + 6) != 0xFFFF) {

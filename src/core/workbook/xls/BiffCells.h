@@ -29,7 +29,7 @@ class BiffCellDecoder {
   explicit BiffCellDecoder(const std::vector<std::string>& sharedStrings) : sst_(sharedStrings) {}
 
   // Decodes record if it is a cell record (or the STRING of a formula) and
-  // returns true; returns false for any other record. Throws BiffFormatError
+  // returns true; returns false for any other record. Throws Error (kDamaged)
   // for a damaged cell record.
   bool Decode(const BiffRecord& record, BiffCellSink& sink);
 

@@ -8,8 +8,8 @@
 namespace veldra::xls {
 
 namespace {
-[[noreturn]] void ShortRecord() {
-  throw BiffFormatError("a record is shorter than its content");
+[[noreturn]] void ShortRecord(std::size_t offset) {
+  throw Error(ErrorKind::kDamaged, "a record is shorter than its content").AtOffset(offset);
 }
 }  // namespace
 
@@ -33,12 +33,14 @@ bool BiffRecordReader::Next(BiffRecord& record) {
   if (pos_ >= size) return false;
   bool first = true;
   while (pos_ < size) {
-    if (size - pos_ < 4) throw BiffFormatError("the workbook data ends inside a record");
+    if (size - pos_ < 4)
+      throw Error(ErrorKind::kDamaged, "the workbook data ends inside a record").AtOffset(pos_);
     const std::uint16_t id = LoadU16(stream_.data() + pos_);
     const std::uint16_t length = LoadU16(stream_.data() + pos_ + 2);
     if (!first && id != rec::kContinue) break;
     if (length > size - pos_ - 4)
-      throw BiffFormatError("a record runs past the end of the workbook data");
+      throw Error(ErrorKind::kDamaged, "a record runs past the end of the workbook data")
+          .AtOffset(pos_);
     if (first) {
       record.id = id;
       record.offset = pos_;
@@ -68,7 +70,8 @@ std::optional<std::uint16_t> BiffRecordReader::PeekId() const {
   return LoadU16(stream_.data() + pos_);
 }
 
-BiffCursor::BiffCursor(const BiffRecord& record) : pieces_(record.pieces) {
+BiffCursor::BiffCursor(const BiffRecord& record)
+    : pieces_(record.pieces), recordOffset_(record.offset) {
   Settle();
 }
 
@@ -97,7 +100,7 @@ void BiffCursor::Read(std::uint8_t* out, std::size_t n) {
   while (n > 0) {
     Settle();
     const std::size_t avail = RemainingInPiece();
-    if (avail == 0) ShortRecord();
+    if (avail == 0) ShortRecord(recordOffset_);
     const std::size_t take = avail < n ? avail : n;
     if (out != nullptr) {
       std::memcpy(out, PieceData(), take);

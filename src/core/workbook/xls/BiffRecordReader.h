@@ -4,18 +4,15 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "core/error/Error.h"
+
 namespace veldra::xls {
 
-// The workbook stream is damaged. The message says what is wrong in a user's
-// words, without the file name; the reader's entry point adds it.
-class BiffFormatError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// A damaged stream is reported as Error (kDamaged) with the offset of the
+// record at fault and without the file, which the reader's entry point adds.
 
 // One record of a BIFF8 stream with the CONTINUE records that follow it. The
 // data is held as pieces: the record's own data first, then the data of each
@@ -40,7 +37,7 @@ class BiffRecordReader {
       : stream_(stream), pos_(offset) {}
 
   // Reads the next record with its CONTINUE records into record. Returns false
-  // at the end of the stream; throws BiffFormatError when the record header or
+  // at the end of the stream; throws Error (kDamaged) when the record header or
   // data runs past the end.
   bool Next(BiffRecord& record);
 
@@ -64,7 +61,7 @@ class BiffRecordReader {
 // Reads the data of a record in order across its pieces. Numbers may straddle
 // two pieces; character data that continues in the next piece starts there
 // with a fresh flag byte (see BiffStrings). Every read is bounds checked and
-// throws BiffFormatError past the end.
+// throws Error (kDamaged, at the record's offset) past the end.
 class BiffCursor {
  public:
   explicit BiffCursor(const BiffRecord& record);
@@ -91,10 +88,14 @@ class BiffCursor {
   // Advances within the current piece; n must not exceed RemainingInPiece().
   void Advance(std::size_t n) { pos_ += n; }
 
+  // The stream offset of the record's header, for errors.
+  std::size_t RecordOffset() const { return recordOffset_; }
+
  private:
   void Settle();  // moves past exhausted pieces
 
   const std::vector<std::span<const std::uint8_t>>& pieces_;
+  std::size_t recordOffset_;
   std::size_t piece_ = 0;
   std::size_t pos_ = 0;
 };

@@ -62,7 +62,7 @@ bool BiffSheetLayout::Read(const BiffRecord& record) {
   }
 }
 
-void BiffSheetLayout::ApplyTo(TextGrid& grid, GridBudget& budget) const {
+void BiffSheetLayout::ApplyTo(TextGrid& grid, MemoryBudget& budget) const {
   const int cols = grid.ColCount();
   const int rows = grid.RowCount();
   // One width a column: the last COLINFO for it, else the default.

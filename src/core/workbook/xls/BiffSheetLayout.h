@@ -3,9 +3,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/workbook/MemoryBudget.h"
 #include "core/workbook/TextGrid.h"
 #include "core/workbook/xls/BiffRecordReader.h"
-#include "core/workbook/xls/GridBudget.h"
 
 namespace veldra::xls {
 
@@ -23,7 +23,7 @@ class BiffSheetLayout {
   // gets 0. Rows without a ROW record get the sheet's default height when the
   // sheet gives one and are left at -1 (the viewer's default) otherwise.
   // Every width and height set is charged to budget.
-  void ApplyTo(TextGrid& grid, GridBudget& budget) const;
+  void ApplyTo(TextGrid& grid, MemoryBudget& budget) const;
 
   // Pixels of a column width given in 1/256 of a character (COLINFO,
   // STANDARDWIDTH; the width includes the cell margins).

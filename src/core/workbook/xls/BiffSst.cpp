@@ -6,7 +6,7 @@
 
 namespace veldra::xls {
 
-std::vector<std::string> ReadSst(const BiffRecord& record, GridBudget& budget) {
+std::vector<std::string> ReadSst(const BiffRecord& record, MemoryBudget& budget) {
   BiffCursor cursor(record);
   cursor.U32();  // total number of uses in the workbook, not needed
   const std::uint32_t unique = cursor.U32();
@@ -17,7 +17,8 @@ std::vector<std::string> ReadSst(const BiffRecord& record, GridBudget& budget) {
   strings.reserve(std::min<std::size_t>(unique, room));
   for (std::uint32_t i = 0; i < unique; ++i) {
     if (cursor.Remaining() == 0)
-      throw BiffFormatError("the shared-text table holds fewer texts than it declares");
+      throw Error(ErrorKind::kDamaged, "the shared-text table holds fewer texts than it declares")
+          .AtOffset(record.offset);
     strings.push_back(ReadRichExtendedString(cursor));
     budget.Charge(sizeof(std::string) + strings.back().size());
   }

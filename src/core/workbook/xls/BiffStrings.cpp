@@ -32,7 +32,8 @@ void ReadBiffCharacters(BiffCursor& cursor, std::size_t count, bool highByte, st
     if (avail == 0) {
       // The characters go on in the next piece, which repeats the flag byte.
       if (!cursor.NextPiece() || cursor.RemainingInPiece() == 0)
-        throw BiffFormatError("a text is longer than the record that holds it");
+        throw Error(ErrorKind::kDamaged, "a text is longer than the record that holds it")
+            .AtOffset(cursor.RecordOffset());
       highByte = (cursor.U8() & kHighByte) != 0;
       continue;
     }
@@ -78,7 +79,8 @@ std::string ReadRichExtendedString(BiffCursor& cursor) {
   // Formatting runs (4 bytes each) and phonetic data follow the characters and
   // may themselves go on in the next piece, without a flag byte.
   if (runs * 4 + extSize > cursor.Remaining())
-    throw BiffFormatError("a text's formatting runs past the end of its record");
+    throw Error(ErrorKind::kDamaged, "a text's formatting runs past the end of its record")
+        .AtOffset(cursor.RecordOffset());
   cursor.Skip(runs * 4 + extSize);
   return Utf8FromBiff(text);
 }

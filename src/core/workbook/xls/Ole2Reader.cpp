@@ -7,12 +7,10 @@
 #include <gsf/gsf-utils.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <mutex>
 
+#include "core/error/Error.h"
 #include "core/text/AsciiCase.h"
-#include "core/workbook/WorkbookError.h"
 
 namespace veldra::xls {
 
@@ -21,8 +19,6 @@ namespace {
 constexpr std::uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 // Storages nested deeper than this are not listed (Office files use 3 levels).
 constexpr int kMaxDepth = 32;
-// Files larger than this are refused before reading (real .xls files stay far below).
-constexpr std::uintmax_t kMaxFileBytes = 1u << 30;
 
 struct GObjectUnref {
   void operator()(void* p) const {
@@ -48,23 +44,16 @@ void InitLibgsf() {
   });
 }
 
-std::string Quoted(const std::string& name) {
-  return "'" + name + "'";
-}
-
 }  // namespace
 
 struct Ole2Reader::Impl {
-  std::string displayName;
+  std::string file;
   std::size_t containerSize = 0;
   InputPtr input;
   InfilePtr root;
 
-  [[noreturn]] void Damaged() const {
-    throw WorkbookError(Quoted(displayName) +
-                        " is damaged: its parts cannot be read from the file. The file may be "
-                        "incomplete; copy it again from the instrument computer.");
-  }
+  // The container itself is damaged: no detail.
+  [[noreturn]] void Damaged() const { throw Error(ErrorKind::kDamaged).InFile(file); }
 
   void ListInto(GsfInfile* dir, std::vector<std::string>& path, int depth,
                 std::vector<Ole2Entry>& out) const {
@@ -92,17 +81,18 @@ struct Ole2Reader::Impl {
   }
 };
 
-Ole2Reader::Ole2Reader(const void* data, std::size_t size, std::string displayName)
+Ole2Reader::Ole2Reader(const void* data, std::size_t size, std::string file)
     : impl_(std::make_unique<Impl>()) {
   InitLibgsf();
-  impl_->displayName = std::move(displayName);
+  impl_->file = std::move(file);
   impl_->containerSize = size;
-  const std::string name = Quoted(impl_->displayName);
-  if (size == 0) throw WorkbookError(name + " is empty (0 bytes); it is not an Excel workbook.");
+  if (size == 0)
+    throw Error(ErrorKind::kNotWorkbook, "is empty (0 bytes); it is not an Excel workbook")
+        .InFile(impl_->file);
   if (!HasSignature(data, size))
-    throw WorkbookError(name +
-                        " is not an Excel workbook: its content is not in the Excel 97-2003 "
-                        "(.xls) format.");
+    throw Error(ErrorKind::kNotWorkbook,
+                "is not an Excel workbook: its content is not in the Excel 97-2003 (.xls) format")
+        .InFile(impl_->file);
   impl_->input.reset(
       gsf_input_memory_new(static_cast<const guint8*>(data), static_cast<gsf_off_t>(size), FALSE));
   if (impl_->input == nullptr) impl_->Damaged();

@@ -21,12 +21,13 @@ struct Ole2Entry {
 
 // Reads an OLE2 compound file ("Compound File Binary", the container of .xls,
 // .doc, ...) held in memory, with libgsf. Names are matched without regard to
-// case, as the container format does. Throws WorkbookError with a message
-// naming displayName when the bytes are not a readable compound file.
+// case, as the container format does. Throws Error (kNotWorkbook, kDamaged)
+// naming file (a path or a name) when the bytes are not a readable compound
+// file.
 class Ole2Reader {
  public:
   // The bytes must stay alive and unchanged as long as the reader.
-  Ole2Reader(const void* data, std::size_t size, std::string displayName);
+  Ole2Reader(const void* data, std::size_t size, std::string file);
   ~Ole2Reader();
   Ole2Reader(const Ole2Reader&) = delete;
   Ole2Reader& operator=(const Ole2Reader&) = delete;
@@ -36,7 +37,7 @@ class Ole2Reader {
   std::vector<Ole2Entry> List() const;
 
   // The bytes of the stream at path (storage names, then the stream name);
-  // nothing when there is no such stream. Throws WorkbookError when the
+  // nothing when there is no such stream. Throws Error (kDamaged) when the
   // stream's sectors cannot be read.
   std::optional<std::vector<std::uint8_t>> ReadStream(const std::vector<std::string>& path) const;
 

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "core/error/Error.h"
+#include "core/workbook/MemoryBudget.h"
 #include "core/workbook/NumberFormat.h"
 #include "core/workbook/Workbook.h"
-#include "core/workbook/WorkbookError.h"
 #include "core/workbook/WorkbookFileBytes.h"
 #include "core/workbook/xls/BiffCells.h"
 #include "core/workbook/xls/BiffRecordIds.h"
@@ -16,7 +17,6 @@
 #include "core/workbook/xls/BiffSst.h"
 #include "core/workbook/xls/BiffStrings.h"
 #include "core/workbook/xls/BiffStyles.h"
-#include "core/workbook/xls/GridBudget.h"
 #include "core/workbook/xls/Ole2Reader.h"
 #include "platform/NarrowText.h"
 
@@ -25,17 +25,14 @@ namespace veldra {
 namespace {
 
 using xls::BiffCursor;
-using xls::BiffFormatError;
 using xls::BiffRecord;
 using xls::BiffRecordReader;
 namespace rec = xls::rec;
 
-// Thrown inside the reader for a workbook that is readable but refused; the
-// entry point adds the file name.
-struct Refusal {
-  enum class Kind { Encrypted, OlderFormat };
-  Kind kind;
-};
+// Errors inside the stream are raised without the file; ReadOle adds it.
+[[noreturn]] void Damaged(const char* detail, std::size_t offset) {
+  throw Error(ErrorKind::kDamaged, detail).AtOffset(offset);
+}
 
 struct SheetEntry {
   std::string name;  // UTF-8
@@ -53,25 +50,25 @@ struct Globals {
 // Checks the BOF record that opens the globals (globals) or a sheet.
 void CheckBof(const BiffRecord& record, bool globals) {
   if (record.id == rec::kBofBiff2 || record.id == rec::kBofBiff3 || record.id == rec::kBofBiff4)
-    throw Refusal{Refusal::Kind::OlderFormat};
+    throw Error(ErrorKind::kOldFormat, "4.0");
   if (record.id != rec::kBof) {
-    if (globals) throw BiffFormatError("the workbook data does not start with a workbook header");
-    throw BiffFormatError("a sheet does not start where the workbook's sheet list says");
+    if (globals) Damaged("the workbook data does not start with a workbook header", record.offset);
+    Damaged("a sheet does not start where the workbook's sheet list says", record.offset);
   }
   const auto d = record.Data();
-  if (d.size() < 4) throw BiffFormatError("a sheet header is cut short");
+  if (d.size() < 4) Damaged("a sheet header is cut short", record.offset);
   const std::uint16_t version = xls::LoadU16(d.data());
   const std::uint16_t type = xls::LoadU16(d.data() + 2);
-  if (version != xls::kBiff8Version) throw Refusal{Refusal::Kind::OlderFormat};
+  if (version != xls::kBiff8Version) throw Error(ErrorKind::kOldFormat, "95");
   if (globals && type != xls::kBofGlobals)
-    throw BiffFormatError("the workbook data does not start with a workbook header");
+    Damaged("the workbook data does not start with a workbook header", record.offset);
 }
 
-Globals ReadGlobals(std::span<const std::uint8_t> stream, xls::GridBudget& budget) {
+Globals ReadGlobals(std::span<const std::uint8_t> stream, MemoryBudget& budget) {
   Globals g;
   BiffRecordReader reader(stream);
   BiffRecord record;
-  if (!reader.Next(record)) throw BiffFormatError("the workbook data is empty");
+  if (!reader.Next(record)) Damaged("the workbook data is empty", 0);
   CheckBof(record, true);
   bool ended = false;
   bool haveSst = false;
@@ -81,7 +78,7 @@ Globals ReadGlobals(std::span<const std::uint8_t> stream, xls::GridBudget& budge
         ended = true;
         break;
       case rec::kFilePass:
-        throw Refusal{Refusal::Kind::Encrypted};
+        throw Error(ErrorKind::kEncrypted);
       case rec::kBoundSheet: {
         BiffCursor cursor(record);
         SheetEntry sheet;
@@ -93,7 +90,7 @@ Globals ReadGlobals(std::span<const std::uint8_t> stream, xls::GridBudget& budge
         break;
       }
       case rec::kSst:
-        if (haveSst) throw BiffFormatError("the workbook holds two shared-text tables");
+        if (haveSst) Damaged("the workbook holds two shared-text tables", record.offset);
         g.sst = xls::ReadSst(record, budget);
         haveSst = true;
         break;
@@ -103,7 +100,7 @@ Globals ReadGlobals(std::span<const std::uint8_t> stream, xls::GridBudget& budge
     }
     if (ended) break;
   }
-  if (!ended) throw BiffFormatError("the workbook data ends before the end of its header part");
+  if (!ended) Damaged("the workbook data ends before the end of its header part", stream.size());
   g.end = reader.Position();
   g.styles.Finish();
   return g;
@@ -112,7 +109,7 @@ Globals ReadGlobals(std::span<const std::uint8_t> stream, xls::GridBudget& budge
 // Collects the cells of one sheet into its grid.
 class GridSink : public xls::BiffCellSink {
  public:
-  GridSink(const xls::BiffStyles& styles, TextGrid& grid, xls::GridBudget& budget)
+  GridSink(const xls::BiffStyles& styles, TextGrid& grid, MemoryBudget& budget)
       : styles_(styles), grid_(grid), budget_(budget) {
     grid_.SetSize(xls::kMaxCols + 1, xls::kMaxRows + 1);
   }
@@ -144,7 +141,7 @@ class GridSink : public xls::BiffCellSink {
  private:
   const xls::BiffStyles& styles_;
   TextGrid& grid_;
-  xls::GridBudget& budget_;
+  MemoryBudget& budget_;
   int lastRow_ = -1;
   int lastCol_ = -1;
 };
@@ -152,10 +149,10 @@ class GridSink : public xls::BiffCellSink {
 // Reads the substream of one sheet, from its BOF up to its EOF, within
 // stream (which ends where the next sheet begins).
 void ReadSheet(std::span<const std::uint8_t> stream, const SheetEntry& entry,
-               const Globals& globals, xls::GridBudget& budget, WorkbookSheet& sheet) {
+               const Globals& globals, MemoryBudget& budget, WorkbookSheet& sheet) {
   BiffRecordReader reader(stream, entry.offset);
   BiffRecord record;
-  if (!reader.Next(record)) throw BiffFormatError("a sheet lies outside the workbook data");
+  if (!reader.Next(record)) Damaged("a sheet lies outside the workbook data", entry.offset);
   CheckBof(record, false);
   const std::uint16_t type = xls::LoadU16(record.Data().data() + 2);
   const bool hasCells = type == xls::kBofWorksheet || type == xls::kBofMacroSheet;
@@ -180,14 +177,16 @@ void ReadSheet(std::span<const std::uint8_t> stream, const SheetEntry& entry,
     if (depth > 0 || !hasCells) continue;
     if (!cells.Decode(record, sink)) layout.Read(record);
   }
-  if (!ended) throw BiffFormatError("a sheet's data ends before its end mark");
+  if (!ended) Damaged("a sheet's data ends before its end mark", stream.size());
   cells.Finish(sink);
   sink.Finish();
   layout.ApplyTo(sheet.grid, budget);
 }
 
 Workbook ReadStream(std::span<const std::uint8_t> stream, const SheetChooser& chooseSheet) {
-  xls::GridBudget budget;
+  MemoryBudget budget(MemoryBudget::kGridBytes, "its sheets hold more than this program reads (" +
+                                                    std::to_string(MemoryBudget::kGridBytes >> 20) +
+                                                    " MB of cells)");
   Globals globals = ReadGlobals(stream, budget);
 
   // Each sheet's substream ends where the next one (by offset) begins, so no
@@ -196,12 +195,12 @@ Workbook ReadStream(std::span<const std::uint8_t> stream, const SheetChooser& ch
   for (const SheetEntry& s : globals.sheets) {
     if (s.type == 6) continue;
     if (s.offset < globals.end || s.offset >= stream.size())
-      throw BiffFormatError("the sheet list points outside the workbook data");
+      Damaged("the sheet list points outside the workbook data", s.offset);
     starts.push_back(s.offset);
   }
   std::sort(starts.begin(), starts.end());
-  if (std::adjacent_find(starts.begin(), starts.end()) != starts.end())
-    throw BiffFormatError("two sheets of the sheet list point to the same data");
+  if (const auto same = std::adjacent_find(starts.begin(), starts.end()); same != starts.end())
+    Damaged("two sheets of the sheet list point to the same data", *same);
 
   std::vector<std::string> names;
   for (const SheetEntry& entry : globals.sheets)
@@ -220,15 +219,16 @@ Workbook ReadStream(std::span<const std::uint8_t> stream, const SheetChooser& ch
     WorkbookSheet sheet;
     sheet.name = platform::NarrowFromUtf8(entry.name);
     budget.ChargeEntries(1);
-    ReadSheet(stream.first(limit), entry, globals, budget, sheet);
+    try {
+      ReadSheet(stream.first(limit), entry, globals, budget, sheet);
+    } catch (Error& e) {
+      if (!e.Place().sheet) e.InSheet(entry.name);
+      throw;
+    }
     book.sheets.push_back(std::move(sheet));
   }
   return book;
 }
-
-const char kOlderFormat[] =
-    " is in an older Excel format (Excel 95 or earlier) that cannot be read; open it in Excel "
-    "and save it as an Excel workbook, then try again.";
 
 // Excel 2.x to 4.x wrote a bare record stream without a container; it begins
 // with a BOF record.
@@ -238,51 +238,38 @@ bool IsBareOldWorkbook(const void* data, std::size_t size) {
   return id == rec::kBofBiff2 || id == rec::kBofBiff3 || id == rec::kBofBiff4;
 }
 
-Workbook ReadOle(const void* data, std::size_t size, const std::string& displayName,
+Workbook ReadOle(const void* data, std::size_t size, const std::string& file,
                  const SheetChooser& chooseSheet) {
-  const std::string name = "'" + displayName + "'";
-  if (IsBareOldWorkbook(data, size)) throw WorkbookError(name + kOlderFormat);
-  xls::Ole2Reader ole(data, size, displayName);
+  if (IsBareOldWorkbook(data, size)) throw Error(ErrorKind::kOldFormat, "4.0").InFile(file);
+  xls::Ole2Reader ole(data, size, file);
   std::optional<std::vector<std::uint8_t>> stream = ole.ReadStream({"Workbook"});
   if (!stream) {
-    if (ole.ReadStream({"Book"})) throw WorkbookError(name + kOlderFormat);
+    if (ole.ReadStream({"Book"})) throw Error(ErrorKind::kOldFormat, "95").InFile(file);
     // A password-protected .xlsx is a compound file holding the encrypted package.
-    if (ole.ReadStream({"EncryptionInfo"}))
-      throw WorkbookError(name +
-                          " is password-protected (encrypted); save it without a password and "
-                          "try again.");
-    throw WorkbookError(name +
-                        " is not an Excel workbook: it holds no workbook data (it may be "
-                        "another kind of Office document).");
+    if (ole.ReadStream({"EncryptionInfo"})) throw Error(ErrorKind::kEncrypted).InFile(file);
+    throw Error(ErrorKind::kNotWorkbook,
+                "is not an Excel workbook: it holds no workbook data (it may be another kind of "
+                "Office document)")
+        .InFile(file);
   }
   try {
     return ReadStream(*stream, chooseSheet);
-  } catch (const Refusal& refusal) {
-    if (refusal.kind == Refusal::Kind::Encrypted)
-      throw WorkbookError(name +
-                          " is password-protected (encrypted); save it without a password and "
-                          "try again.");
-    throw WorkbookError(name + kOlderFormat);
-  } catch (const BiffFormatError& error) {
-    throw WorkbookError(name + " is damaged and cannot be read: " + error.what() + ".");
-  } catch (const xls::BiffTooLargeError&) {
-    throw WorkbookError(name + " is too large to open: its sheets hold more than this program " +
-                        "reads (" + std::to_string(xls::GridBudget::kBytes >> 20) +
-                        " MB of cells).");
+  } catch (Error& e) {
+    e.InFile(file);
+    throw;
   }
 }
 
 }  // namespace
 
 Workbook ReadXlsFile(const std::string& path) {
-  const std::string displayName = WorkbookDisplayName(path);
-  const std::vector<std::uint8_t> bytes = ReadWorkbookBytes(path, displayName);
-  return ReadOle(bytes.data(), bytes.size(), displayName, {});
+  const std::vector<std::uint8_t> bytes = ReadWorkbookBytes(path);
+  return ReadOle(bytes.data(), bytes.size(), path, {});
 }
 
-Workbook ReadXlsBytes(const void* data, std::size_t size, const std::string& displayName,
+Workbook ReadXlsBytes(const void* data, std::size_t size, const std::string& file,
                       const SheetChooser& chooseSheet) {
-  return ReadOle(data, size, displayName, chooseSheet);
+  return ReadOle(data, size, file, chooseSheet);
 }
 
 }  // namespace veldra

@@ -4,16 +4,13 @@
 #include <filesystem>
 #include <optional>
 
+#include "core/error/Error.h"
 #include "core/text/AsciiCase.h"
-#include "core/workbook/WorkbookError.h"
 #include "core/workbook/WorkbookFileBytes.h"
-#include "core/workbook/xls/BiffRecordReader.h"
 #include "core/workbook/xls/Ole2Reader.h"
-#include "platform/AtomicFileWrite.h"
 #include "core/workbook/xlswrite/Ole2Writer.h"
 #include "core/workbook/xlswrite/XlsSheetAppender.h"
 #include "core/workbook/xlswrite/XlsWorkbookWriter.h"
-#include "core/workbook/xlswrite/XlsWriteRefusal.h"
 
 namespace veldra {
 
@@ -21,49 +18,37 @@ namespace {
 
 constexpr std::size_t kMaxParts = 4096;
 
-std::string Quoted(const std::string& name) {
-  return "'" + name + "'";
-}
-
-// Runs a step that may refuse the workbook, turning the refusal into the
-// user's message.
+// Runs a step that may refuse the workbook: an error raised without a file
+// gets file and task, the compound-file writer's failures and a lack of memory
+// become kFileUnwritable.
 template <typename Fn>
-auto WithFileName(const std::string& displayName, Fn&& fn) {
+auto WithFileName(const std::string& file, ErrorTask task, Fn&& fn) {
   try {
     return fn();
-  } catch (const xls::XlsWriteRefusal& e) {
-    throw WorkbookError(Quoted(displayName) + " " + e.what() + ".");
-  } catch (const xls::BiffFormatError& e) {
-    throw WorkbookError(Quoted(displayName) + " is damaged (" + e.what() +
-                        "), so no sheet can be added to it; it was left unchanged.");
+  } catch (Error& e) {
+    if (e.File().empty()) e.InFile(file).During(task);
+    throw;
   } catch (const std::bad_alloc&) {
-    throw WorkbookError("Cannot write " + Quoted(displayName) + ": there is not enough memory.");
+    throw Error(ErrorKind::kFileUnwritable, "there is not enough memory").InFile(file);
   } catch (const std::runtime_error& e) {
-    if (dynamic_cast<const WorkbookError*>(&e) != nullptr) throw;
-    throw WorkbookError("Cannot write " + Quoted(displayName) + ": " + e.what() + ".");
+    throw Error(ErrorKind::kFileUnwritable, e.what()).InFile(file);
   }
 }
 
-std::string NotXlsMessage(const std::string& displayName, std::span<const std::uint8_t> bytes) {
+// What a file that is no Excel 97-2003 workbook is instead.
+std::string NotXlsDetail(std::span<const std::uint8_t> bytes) {
   static const std::uint8_t kZip[4] = {'P', 'K', 3, 4};
   if (bytes.size() >= 4 && std::memcmp(bytes.data(), kZip, 4) == 0)
-    return Quoted(displayName) +
-           " is an Excel 2007 or later workbook (.xlsx), not an Excel 97-2003 workbook, so no "
-           "sheet can be added to it; choose another file name.";
-  if (bytes.empty())
-    return Quoted(displayName) +
-           " is empty (0 bytes), not an Excel 97-2003 workbook, so no sheet can be added to it; "
-           "choose another file name.";
-  return Quoted(displayName) +
-         " is not an Excel 97-2003 workbook, so no sheet can be added to it; choose another file "
-         "name.";
+    return "is an Excel 2007 or later workbook (.xlsx), not an Excel 97-2003 workbook";
+  if (bytes.empty()) return "is empty (0 bytes), not an Excel 97-2003 workbook";
+  return {};
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> BuildNewXlsWorkbook(const TextGrid& grid, const CellLookFn& lookOf,
-                                              const std::string& displayName) {
-  return WithFileName(displayName, [&] {
+                                              const std::string& file) {
+  return WithFileName(file, ErrorTask::kRead, [&] {
     const xls::PreparedSheet sheet = xls::PrepareSheet(grid, lookOf, false);
     xls::Ole2OutEntry workbook;
     workbook.path = {"Workbook"};
@@ -74,14 +59,16 @@ std::vector<std::uint8_t> BuildNewXlsWorkbook(const TextGrid& grid, const CellLo
 
 std::vector<std::uint8_t> AppendSheetToXlsWorkbook(std::span<const std::uint8_t> existing,
                                                    const TextGrid& grid, const CellLookFn& lookOf,
-                                                   const std::string& displayName) {
+                                                   const std::string& file) {
   if (!xls::Ole2Reader::HasSignature(existing.data(), existing.size()))
-    throw WorkbookError(NotXlsMessage(displayName, existing));
-  return WithFileName(displayName, [&] {
-    const xls::Ole2Reader reader(existing.data(), existing.size(), displayName);
+    throw Error(ErrorKind::kNotWorkbook, NotXlsDetail(existing))
+        .InFile(file)
+        .During(ErrorTask::kAddSheet);
+  return WithFileName(file, ErrorTask::kAddSheet, [&] {
+    const xls::Ole2Reader reader(existing.data(), existing.size(), file);
     const std::vector<xls::Ole2Entry> entries = reader.List();
     // Office files hold a few dozen parts; a file claiming thousands is damaged.
-    if (entries.size() > kMaxParts) throw xls::BiffFormatError("it claims too many parts");
+    if (entries.size() > kMaxParts) throw Error(ErrorKind::kDamaged, "it claims too many parts");
     std::optional<std::size_t> workbook;
     bool olderBook = false, encryptedPackage = false;
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -92,20 +79,12 @@ std::vector<std::uint8_t> AppendSheetToXlsWorkbook(std::span<const std::uint8_t>
       if (EqualsIgnoreAsciiCase(e.path[0], "EncryptedPackage")) encryptedPackage = true;
     }
     if (!workbook) {
-      if (encryptedPackage)
-        throw xls::XlsWriteRefusal(
-            "is password-protected, so no sheet can be added to it; remove the password in Excel "
-            "or choose another file name");
-      if (olderBook)
-        throw xls::XlsWriteRefusal(
-            "was saved by Excel 95 or earlier, not as an Excel 97-2003 workbook, so no sheet can "
-            "be added to it; choose another file name");
-      throw xls::XlsWriteRefusal(
-          "is not an Excel 97-2003 workbook, so no sheet can be added to it; choose another "
-          "file name");
+      if (encryptedPackage) throw Error(ErrorKind::kEncrypted);
+      if (olderBook) throw Error(ErrorKind::kOldFormat, "95");
+      throw Error(ErrorKind::kNotWorkbook);
     }
     const auto stream = reader.ReadStream(entries[*workbook].path);
-    if (!stream) throw xls::BiffFormatError("its workbook data cannot be read");
+    if (!stream) throw Error(ErrorKind::kDamaged, "its workbook data cannot be read");
 
     std::vector<xls::Ole2OutEntry> out;
     out.reserve(entries.size());
@@ -120,10 +99,10 @@ std::vector<std::uint8_t> AppendSheetToXlsWorkbook(std::span<const std::uint8_t>
         o.data = xls::AppendSheetToWorkbookStream(*stream, grid, lookOf);
       } else if (!e.isStorage) {
         auto data = reader.ReadStream(e.path);
-        if (!data) throw xls::BiffFormatError("a part of the file cannot be read");
+        if (!data) throw Error(ErrorKind::kDamaged, "a part of the file cannot be read");
         // Parts never share the file's sectors, so together they fit in it.
         copied += data->size();
-        if (copied > existing.size()) throw xls::BiffFormatError("its parts overlap");
+        if (copied > existing.size()) throw Error(ErrorKind::kDamaged, "its parts overlap");
         o.data = std::move(*data);
       }
       out.push_back(std::move(o));
@@ -133,25 +112,20 @@ std::vector<std::uint8_t> AppendSheetToXlsWorkbook(std::span<const std::uint8_t>
 }
 
 void ExportGridToXls(const TextGrid& grid, const std::string& path, const CellLookFn& lookOf) {
-  if (path.empty()) throw WorkbookError("Cannot write the workbook: no file name was given.");
-  const std::string displayName = WorkbookDisplayName(path);
+  if (path.empty()) throw Error(ErrorKind::kFileUnwritable, "no file name was given");
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::file_status status = fs::status(fs::path(path), ec);
   std::vector<std::uint8_t> bytes;
   if (fs::is_directory(status)) {
-    throw WorkbookError("Cannot write " + Quoted(displayName) + ": that name belongs to a folder.");
+    throw Error(ErrorKind::kFileUnwritable, "that name belongs to a folder").InFile(path);
   } else if (fs::exists(status)) {
-    const std::vector<std::uint8_t> existing = ReadWorkbookBytes(path, displayName);
-    bytes = AppendSheetToXlsWorkbook(existing, grid, lookOf, displayName);
+    const std::vector<std::uint8_t> existing = ReadWorkbookBytes(path);
+    bytes = AppendSheetToXlsWorkbook(existing, grid, lookOf, path);
   } else {
-    bytes = BuildNewXlsWorkbook(grid, lookOf, displayName);
+    bytes = BuildNewXlsWorkbook(grid, lookOf, path);
   }
-  try {
-    WriteFileAtomically(path, bytes);
-  } catch (const AtomicWriteError& e) {
-    throw WorkbookError(DescribeWriteFailure(path, e));
-  }
+  WriteFileOrThrow(path, bytes);
 }
 
 }  // namespace veldra

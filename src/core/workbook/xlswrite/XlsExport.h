@@ -43,17 +43,18 @@ using CellLookFn = std::function<CellLook(int col, int row)>;
 //
 // The file is replaced only once the whole new file has been written to disk
 // beside it; on any failure the file at path is left as it was. Throws
-// WorkbookError with a message naming the file and the reason.
+// Error naming the file and the reason.
 void ExportGridToXls(const TextGrid& grid, const std::string& path, const CellLookFn& lookOf);
 
 // The two steps without the file system: the compound-file bytes of a new
 // workbook holding grid, and of the workbook in existing with grid appended
-// as a new sheet. displayName names the file in error messages. Throw
-// WorkbookError.
+// as a new sheet. file (a path or a name) names the file in errors. Throw
+// Error; those of AppendSheetToXlsWorkbook about the workbook's content are
+// raised during ErrorTask::kAddSheet.
 std::vector<std::uint8_t> BuildNewXlsWorkbook(const TextGrid& grid, const CellLookFn& lookOf,
-                                              const std::string& displayName);
+                                              const std::string& file);
 std::vector<std::uint8_t> AppendSheetToXlsWorkbook(std::span<const std::uint8_t> existing,
                                                    const TextGrid& grid, const CellLookFn& lookOf,
-                                                   const std::string& displayName);
+                                                   const std::string& file);
 
 }  // namespace veldra

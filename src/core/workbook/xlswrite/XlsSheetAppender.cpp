@@ -17,7 +17,6 @@
 #include "core/workbook/xlswrite/XlsSheetWriter.h"
 #include "core/workbook/xlswrite/XlsStyleTable.h"
 #include "core/workbook/xlswrite/XlsWorkbookWriter.h"
-#include "core/workbook/xlswrite/XlsWriteRefusal.h"
 
 namespace veldra::xls {
 
@@ -163,7 +162,7 @@ StreamLayout ScanLayout(Span s) {
     int depth = 0;
     do {
       if (s.size() - reader.Position() < 4)
-        throw BiffFormatError("the workbook data ends inside a sheet");
+        throw Error(ErrorKind::kDamaged, "the workbook data ends inside a sheet");
       reader.NextSingle(r);
       if (r.id == rec::kBof) ++depth;
       if (r.id == rec::kEof) --depth;
@@ -217,24 +216,19 @@ struct Globals {
 
 void CheckGlobalsBof(const BiffRecord& r) {
   if (r.id == rec::kBofBiff2 || r.id == rec::kBofBiff3 || r.id == rec::kBofBiff4)
-    throw XlsWriteRefusal(
-        "was saved by Excel 4.0 or earlier, not as an Excel 97-2003 workbook, so no sheet can be "
-        "added to it; choose another file name");
+    throw Error(ErrorKind::kOldFormat, "4.0");
   if (r.id != rec::kBof || r.Data().size() < 4)
-    throw BiffFormatError("the workbook data does not start with a workbook header");
-  if (LoadU16(r.Data().data()) != kBiff8Version)
-    throw XlsWriteRefusal(
-        "was saved by Excel 95 or earlier, not as an Excel 97-2003 workbook, so no sheet can be "
-        "added to it; choose another file name");
+    throw Error(ErrorKind::kDamaged, "the workbook data does not start with a workbook header");
+  if (LoadU16(r.Data().data()) != kBiff8Version) throw Error(ErrorKind::kOldFormat, "95");
   if (LoadU16(r.Data().data() + 2) != kBofGlobals)
-    throw BiffFormatError("the workbook data does not start with a workbook header");
+    throw Error(ErrorKind::kDamaged, "the workbook data does not start with a workbook header");
 }
 
 Globals ReadGlobals(Span stream) {
   Globals g;
   BiffRecordReader reader(stream);
   BiffRecord r;
-  if (!reader.Next(r)) throw BiffFormatError("the workbook data is empty");
+  if (!reader.Next(r)) throw Error(ErrorKind::kDamaged, "the workbook data is empty");
   CheckGlobalsBof(r);
   bool ended = false;
   while (!ended && reader.Next(r)) {
@@ -242,14 +236,12 @@ Globals ReadGlobals(Span stream) {
     const Span d = r.Data();
     switch (r.id) {
       case rec::kFilePass:
-        throw XlsWriteRefusal(
-            "is password-protected, so no sheet can be added to it; remove the password in Excel "
-            "or choose another file name");
+        throw Error(ErrorKind::kEncrypted);
       case rec::kProtect:
         if (d.size() >= 2 && LoadU16(d.data()) != 0)
-          throw XlsWriteRefusal(
-              "has a protected workbook structure, so no sheet can be added to it; remove the "
-              "protection in Excel or choose another file name");
+          throw Error(ErrorKind::kWriteRefused,
+                      "has a protected workbook structure, so no sheet can be added to it; remove "
+                      "the protection in Excel or choose another file name");
         break;
       case rec::kDateMode:
         g.date1904 = d.size() >= 2 && LoadU16(d.data()) == 1;
@@ -275,7 +267,8 @@ Globals ReadGlobals(Span stream) {
         if (d.size() >= 20) g.xfCrc = span;
         break;
       case rec::kBoundSheet: {
-        if (d.size() < 6) throw BiffFormatError("an entry of the sheet list is cut short");
+        if (d.size() < 6)
+          throw Error(ErrorKind::kDamaged, "an entry of the sheet list is cut short");
         Globals::Sheet sheet;
         sheet.record = span;
         sheet.offset = LoadU32(d.data());
@@ -320,9 +313,9 @@ Globals ReadGlobals(Span stream) {
         break;
     }
   }
-  if (!ended) throw BiffFormatError("the workbook data ends inside its sheet list");
-  if (g.xfData.empty()) throw BiffFormatError("the workbook holds no cell formats");
-  if (g.sheets.empty()) throw BiffFormatError("the workbook lists no sheets");
+  if (!ended) throw Error(ErrorKind::kDamaged, "the workbook data ends inside its sheet list");
+  if (g.xfData.empty()) throw Error(ErrorKind::kDamaged, "the workbook holds no cell formats");
+  if (g.sheets.empty()) throw Error(ErrorKind::kDamaged, "the workbook lists no sheets");
   return g;
 }
 
@@ -336,17 +329,18 @@ SstWriter ContinueSst(const BiffRecord& sst) {
   for (std::uint32_t i = 0; i < unique; ++i) {
     // A string that does not start in the current record starts the next one.
     if (c.RemainingInPiece() == 0 && !c.NextPiece())
-      throw BiffFormatError("the shared-text table holds fewer texts than it declares");
+      throw Error(ErrorKind::kDamaged, "the shared-text table holds fewer texts than it declares");
     const std::uint8_t* at = c.PieceData();
     while (piece < sst.pieces.size() && !(at >= sst.pieces[piece].data() &&
                                           at < sst.pieces[piece].data() + sst.pieces[piece].size()))
       ++piece;
-    if (piece >= sst.pieces.size()) throw BiffFormatError("the shared-text table is damaged");
+    if (piece >= sst.pieces.size())
+      throw Error(ErrorKind::kDamaged, "the shared-text table is damaged");
     starts.push_back({piece, static_cast<std::uint32_t>(at - sst.pieces[piece].data())});
     ReadRichExtendedString(c);
   }
   if (c.Remaining() != 0)
-    throw BiffFormatError("the shared-text table holds more than the texts it declares");
+    throw Error(ErrorKind::kDamaged, "the shared-text table holds more than the texts it declares");
   std::vector<Bytes> pieces;
   pieces.reserve(sst.pieces.size());
   for (const auto& p : sst.pieces) pieces.emplace_back(p.begin(), p.end());
@@ -379,7 +373,7 @@ Bytes AppendSheetToWorkbookStream(Span stream, const TextGrid& grid, const CellL
   const StreamLayout layout = ScanLayout(stream);
   if (layout.substreams.empty() || layout.substreams.front().start != 0 ||
       layout.substreams.front().end != g.eofEnd)
-    throw BiffFormatError("the workbook header is damaged");
+    throw Error(ErrorKind::kDamaged, "the workbook header is damaged");
 
   // Every sheet of the list starts a substream.
   std::map<std::size_t, int> substreamAt;
@@ -389,11 +383,12 @@ Bytes AppendSheetToWorkbookStream(Span stream, const TextGrid& grid, const CellL
   for (std::size_t i = 0; i < g.sheets.size(); ++i) {
     auto it = substreamAt.find(g.sheets[i].offset);
     if (it == substreamAt.end())
-      throw BiffFormatError("a sheet does not start where the workbook's sheet list says");
+      throw Error(ErrorKind::kDamaged,
+                  "a sheet does not start where the workbook's sheet list says");
     sheetOfSubstream.emplace(it->second, i);
   }
   if (g.sheets.size() >= 0xFFFF)
-    throw XlsWriteRefusal("holds as many sheets as an Excel 97-2003 workbook can");
+    throw Error(ErrorKind::kWriteRefused, "holds as many sheets as an Excel 97-2003 workbook can");
 
   // The first free default name.
   std::set<std::string> names;

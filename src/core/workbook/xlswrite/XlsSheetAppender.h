@@ -28,9 +28,9 @@ namespace veldra::xls {
 // The new sheet goes right after the last sheet's data; bytes after that (the
 // padding some writers add) stay at the end.
 //
-// Throws XlsWriteRefusal for a workbook it will not change (encrypted, saved
-// by an older Excel, with a protected structure, or full) and BiffFormatError
-// (the reader's) for a damaged one.
+// Throws Error without a file for a workbook it will not change (kEncrypted,
+// kOldFormat, kWriteRefused for a protected structure or a full workbook) and
+// for a damaged one (kDamaged).
 Bytes AppendSheetToWorkbookStream(std::span<const std::uint8_t> stream, const TextGrid& grid,
                                   const CellLookFn& lookOf);
 

@@ -5,9 +5,9 @@
 #include <map>
 #include <optional>
 
+#include "core/error/Error.h"
 #include "core/workbook/xls/BiffRecordIds.h"
 #include "core/workbook/xls/BiffRk.h"
-#include "core/workbook/xlswrite/XlsWriteRefusal.h"
 #include "platform/NarrowText.h"
 
 namespace veldra::xls {
@@ -88,11 +88,13 @@ PreparedSheet PrepareSheet(const TextGrid& grid, const CellLookFn& lookOf, bool 
     lastCol = std::max(lastCol, c);
   });
   if (lastRow >= kMaxRows)
-    throw XlsWriteRefusal("cannot take the table: it has " + Grouped(lastRow + 1LL) +
-                          " rows, more than the 65,536 rows of an Excel 97-2003 sheet");
+    throw Error(ErrorKind::kWriteRefused,
+                "cannot take the table: it has " + Grouped(lastRow + 1LL) +
+                    " rows, more than the 65,536 rows of an Excel 97-2003 sheet");
   if (lastCol >= kMaxCols)
-    throw XlsWriteRefusal("cannot take the table: it has " + Grouped(lastCol + 1LL) +
-                          " columns, more than the 256 columns of an Excel 97-2003 sheet");
+    throw Error(ErrorKind::kWriteRefused,
+                "cannot take the table: it has " + Grouped(lastCol + 1LL) +
+                    " columns, more than the 256 columns of an Excel 97-2003 sheet");
 
   PreparedSheet out;
   auto add = [&](int c, int r, const std::string& text) {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "core/error/Error.h"
 #include "core/workbook/xls/BiffRecordIds.h"
 #include "core/workbook/xlswrite/BiffWriterStrings.h"
-#include "core/workbook/xlswrite/XlsWriteRefusal.h"
 #include "platform/NarrowText.h"
 
 namespace veldra::xls {
@@ -182,7 +182,7 @@ int XlsStyleTable::FontOf(const CellLook& look) {
               ColorIndex(look.fontColor)};
   if (auto it = fontIndex_.find(key); it != fontIndex_.end()) return it->second;
   if (fontRecords_ >= kMaxFontRecords)
-    throw XlsWriteRefusal("holds too many fonts to take another sheet");
+    throw Error(ErrorKind::kWriteRefused, "holds too many fonts to take another sheet");
   const int index = FontIndexOfRecord(fontRecords_);
   fonts_.push_back(
       FontData(key.name, key.twips, key.bold, key.italic, key.underline, key.strikeOut, key.color));
@@ -195,7 +195,7 @@ int XlsStyleTable::FormatOf(const std::u16string& code) {
   if (code.empty()) return 0;
   if (auto it = formatIds_.find(code); it != formatIds_.end()) return it->second;
   if (nextFormatId_ > 0xFFFF)
-    throw XlsWriteRefusal("holds too many number formats to take another sheet");
+    throw Error(ErrorKind::kWriteRefused, "holds too many number formats to take another sheet");
   const int id = nextFormatId_++;
   Bytes d;
   PutU16(d, id);
@@ -212,7 +212,7 @@ std::uint16_t XlsStyleTable::XfOf(const CellLook& look, const std::u16string& fo
   const auto key = std::make_tuple(font, format, fill);
   if (auto it = xfIndex_.find(key); it != xfIndex_.end()) return it->second;
   if (xfRecords_ >= kMaxXfRecords)
-    throw XlsWriteRefusal("holds too many cell formats to take another sheet");
+    throw Error(ErrorKind::kWriteRefused, "holds too many cell formats to take another sheet");
   // A cell XF whose parent is the Normal style, with every attribute its own.
   xfs_.push_back(XfData(font, format, 0x0001, 0xFC, fill));
   const auto index = static_cast<std::uint16_t>(xfRecords_++);

@@ -50,7 +50,7 @@ class XlsStyleTable {
   explicit XlsStyleTable(const ExistingStyles& existing);
 
   // The XF index of a cell with this look and number form. Throws
-  // XlsWriteRefusal when the workbook cannot take another font, format or XF.
+  // Error (kWriteRefused) when the workbook cannot take another font, format or XF.
   std::uint16_t XfOf(const CellLook& look, const std::u16string& formatCode);
 
   // The new records, framed, in file order.

@@ -2,24 +2,23 @@
 // an .xlsx workbook, an OLE2 compound file an .xls workbook.
 #include <cstring>
 
+#include "core/error/Error.h"
 #include "core/workbook/Workbook.h"
-#include "core/workbook/WorkbookError.h"
 #include "core/workbook/WorkbookFileBytes.h"
-#include "core/workbook/xlsx/XlsxCommon.h"
 
 namespace veldra {
 
 Workbook ReadWorkbookFile(const std::string& path, const SheetChooser& chooseSheet) {
-  const std::string name = WorkbookDisplayName(path);
-  const std::vector<std::uint8_t> bytes = ReadWorkbookBytes(path, name);
+  const std::vector<std::uint8_t> bytes = ReadWorkbookBytes(path);
   static constexpr unsigned char kZip[] = {'P', 'K', 3, 4};
   static constexpr unsigned char kOle2[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
   if (bytes.size() >= sizeof kZip && std::memcmp(bytes.data(), kZip, sizeof kZip) == 0)
-    return ReadXlsxBytes(bytes.data(), bytes.size(), name);
+    return ReadXlsxBytes(bytes.data(), bytes.size(), path);
   if (bytes.size() >= sizeof kOle2 && std::memcmp(bytes.data(), kOle2, sizeof kOle2) == 0)
-    return ReadXlsBytes(bytes.data(), bytes.size(), name, chooseSheet);
-  if (bytes.empty()) throw WorkbookError("'" + name + "' is empty: it is not an Excel workbook.");
-  xlsx::ThrowNotWorkbook(name);
+    return ReadXlsBytes(bytes.data(), bytes.size(), path, chooseSheet);
+  if (bytes.empty())
+    throw Error(ErrorKind::kNotWorkbook, "is empty: it is not an Excel workbook").InFile(path);
+  throw Error(ErrorKind::kNotWorkbook).InFile(path);
 }
 
 }  // namespace veldra

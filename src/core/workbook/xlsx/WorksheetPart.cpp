@@ -12,7 +12,8 @@
 //   the cell's number format, as the spreadsheet program does; text that is not
 //   such a date (or lies before the date system's epoch) is shown as written.
 // - A shared string index that does not exist, a cell or row reference beyond
-//   XFD / 1048576 and a number that does not parse are damage: WorkbookError.
+//   XFD / 1048576 and a number that does not parse are damage: Error
+//   (kDamaged) with the sheet and, where there is one, the cell as its place.
 // - A style index without a cell format shows the value as General.
 // - A boolean written other than 1/0/true/false shows as written.
 // - Every column of the grid gets a width (the sheet's default where no <col>
@@ -85,8 +86,10 @@ struct SheetReader {
   const std::string& name;
   std::string_view sheetName;
 
-  [[noreturn]] void Damaged(const std::string& detail) const {
-    ThrowDamaged(name, "the sheet '" + std::string(sheetName) + "' " + detail);
+  [[noreturn]] void Damaged(const std::string& detail,
+                            std::optional<std::string> cell = std::nullopt) const {
+    ThrowDamaged(name, "the sheet '" + std::string(sheetName) + "' " + detail,
+                 {.sheet = std::string(sheetName), .cell = std::move(cell)});
   }
 
   // The value of a cell element; nullopt when it holds none.
@@ -107,7 +110,8 @@ struct SheetReader {
       if (!ParseUnsigned(text, 0x7fffffff, index) ||
           static_cast<std::size_t>(index) >= strings.size())
         Damaged("has a cell " + CellName(col, row) + " that names shared string '" +
-                std::string(TrimBlanks(text)) + "', which does not exist");
+                    std::string(TrimBlanks(text)) + "', which does not exist",
+                CellName(col, row));
       return CellValue::Text(strings[static_cast<std::size_t>(index)]);
     }
     if (type == "str") return CellValue::Text(DecodeXmlEscapes(text));
@@ -128,7 +132,8 @@ struct SheetReader {
     double number = 0;
     if (!ParseNumber(text, number))
       Damaged("has a cell " + CellName(col, row) + " holding '" + std::string(TrimBlanks(text)) +
-              "' where a number belongs");
+                  "' where a number belongs",
+              CellName(col, row));
     return CellValue::Number(number);
   }
 
@@ -141,11 +146,7 @@ struct SheetReader {
     return "General";
   }
 
-  void Charge(std::size_t bytes) const {
-    if (bytes > *context.gridBytesLeft)
-      ThrowTooLarge(name, "its sheets hold more cells than this program reads");
-    *context.gridBytesLeft -= bytes;
-  }
+  void Charge(std::size_t bytes) const { context.budget->Charge(bytes); }
 };
 
 struct ColumnRange {
@@ -250,7 +251,8 @@ TextGrid ParseWorksheet(std::string& xml, const WorksheetContext& context, const
                          "', which names no cell");
         if (col > kMaxCols || cellRow > kMaxRows)
           reader.Damaged("has a cell " + std::string(r.value()) +
-                         " beyond the last column (XFD) or row (1048576)");
+                             " beyond the last column (XFD) or row (1048576)",
+                         std::string(TrimBlanks(r.value())));
       } else if (++col > kMaxCols) {
         reader.Damaged("has more cells in row " + std::to_string(cellRow) +
                        " than a sheet holds (16384)");
@@ -266,7 +268,7 @@ TextGrid ParseWorksheet(std::string& xml, const WorksheetContext& context, const
         grid.SetCell(col, cellRow, {});  // a later cell of the same name wins
         continue;
       }
-      reader.Charge(text.size() + kGridCellOverhead);
+      reader.Charge(text.size() + MemoryBudget::kEntryOverhead);
       grid.SetCell(col, cellRow, std::move(text));
     }
   }

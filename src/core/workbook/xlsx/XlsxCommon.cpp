@@ -3,22 +3,22 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
-#include "core/workbook/WorkbookError.h"
 #include "platform/NarrowText.h"
 
 namespace veldra::xlsx {
 
-void ThrowDamaged(const std::string& name, const std::string& detail) {
-  throw WorkbookError("'" + name + "' is damaged and cannot be read: " + detail + ".");
+void ThrowDamaged(const std::string& file, const std::string& detail, ErrorPlace place) {
+  throw Error(ErrorKind::kDamaged, detail).InFile(file).At(std::move(place));
 }
 
-void ThrowNotWorkbook(const std::string& name) {
-  throw WorkbookError("'" + name + "' is not an Excel workbook.");
+void ThrowNotWorkbook(const std::string& file) {
+  throw Error(ErrorKind::kNotWorkbook).InFile(file);
 }
 
-void ThrowTooLarge(const std::string& name, const std::string& what) {
-  throw WorkbookError("'" + name + "' is too large to open: " + what + ".");
+void ThrowTooLarge(const std::string& file, const std::string& what) {
+  throw Error(ErrorKind::kTooLarge, what).InFile(file);
 }
 
 namespace {
@@ -55,8 +55,10 @@ void LoadXmlPart(pugi::xml_document& doc, std::string& buffer, const std::string
   if (result.status == pugi::status_out_of_memory)
     ThrowTooLarge(name, "the part '" + part + "' needs more memory than is available");
   if (!result)
-    ThrowDamaged(name, "the part '" + part + "' is not well-formed XML (" + result.description() +
-                           " at byte " + std::to_string(result.offset) + ")");
+    ThrowDamaged(name,
+                 "the part '" + part + "' is not well-formed XML (" + result.description() +
+                     " at byte " + std::to_string(result.offset) + ")",
+                 {.offset = static_cast<std::uint64_t>(result.offset)});
   for (pugi::xml_node node = doc.first_child(); node; node = node.next_sibling())
     if (node.type() == pugi::node_doctype)
       ThrowDamaged(name, "the part '" + part +

@@ -10,6 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/error/Error.h"
+#include "core/workbook/MemoryBudget.h"
+
 namespace veldra::xlsx {
 
 inline constexpr std::size_t kMiB = std::size_t{1} << 20;
@@ -23,12 +26,11 @@ inline constexpr std::size_t kMaxTotalBytes = 1024 * kMiB;
 // about 64 bytes per element and 40 per attribute, so a part made of "<a/>"
 // costs sixteen times its size.
 inline constexpr std::size_t kMaxXmlTreeBytes = 512 * kMiB;
-// Largest estimated size of the text grids of one workbook: the cell texts
-// plus kGridCellOverhead per cell. A shared string can be named by every cell.
-// Column widths, row heights and sheets are charged too, so that many sheets
-// whose last cell lies far out cannot add up.
-inline constexpr std::size_t kMaxGridBytes = 512 * kMiB;
-inline constexpr std::size_t kGridCellOverhead = 64;
+// The text grids of one workbook are charged to a MemoryBudget of
+// MemoryBudget::kGridBytes: the cell texts plus MemoryBudget::kEntryOverhead
+// per cell (a shared string can be named by every cell), and the column widths,
+// row heights and sheets below, so that many sheets whose last cell lies far
+// out cannot add up.
 inline constexpr std::size_t kGridSizeEntryBytes = 48;  // one column width or row height
 inline constexpr std::size_t kSheetOverheadBytes = 4096;
 
@@ -37,20 +39,21 @@ inline constexpr std::size_t kSheetOverheadBytes = 4096;
 struct Limits {
   std::size_t maxPartBytes = kMaxPartBytes;
   std::size_t maxTotalBytes = kMaxTotalBytes;
-  std::size_t maxGridBytes = kMaxGridBytes;
+  std::size_t maxGridBytes = MemoryBudget::kGridBytes;
 };
 
 // The sheet limits of the spreadsheet program.
 inline constexpr int kMaxRows = 1048576;
 inline constexpr int kMaxCols = 16384;  // XFD
 
-// Error messages. name is the file's display name.
-[[noreturn]] void ThrowDamaged(const std::string& name, const std::string& detail);
-[[noreturn]] void ThrowNotWorkbook(const std::string& name);
-[[noreturn]] void ThrowTooLarge(const std::string& name, const std::string& what);
+// The errors of the reader (see Error): file names the file, place where in it.
+[[noreturn]] void ThrowDamaged(const std::string& file, const std::string& detail,
+                               ErrorPlace place = {});
+[[noreturn]] void ThrowNotWorkbook(const std::string& file);
+[[noreturn]] void ThrowTooLarge(const std::string& file, const std::string& what);
 
 // Parses the XML of a package part held in buffer, in place (buffer must
-// outlive doc). Throws WorkbookError when the part is not well-formed, holds a
+// outlive doc). Throws Error when the part is not well-formed, holds a
 // document type declaration (workbook parts never do; refusing it keeps entity
 // tricks out) or would build a tree larger than kMaxXmlTreeBytes.
 void LoadXmlPart(pugi::xml_document& doc, std::string& buffer, const std::string& name,

@@ -1,8 +1,8 @@
 #pragma once
 
 // The readers of the single parts of an .xlsx package. Each takes the part's
-// XML in a buffer it parses in place, the file's display name for messages
-// and the part's name, and throws WorkbookError when the part is damaged.
+// XML in a buffer it parses in place, the file's name for errors
+// and the part's name, and throws Error when the part is damaged.
 
 #include <cstddef>
 #include <pugixml.hpp>
@@ -19,7 +19,7 @@ namespace veldra::xlsx {
 // ---- XlsxReader.cpp
 
 // ReadXlsxBytes with other limits on sums.
-Workbook ReadXlsxBytesWithLimits(const void* data, std::size_t size, const std::string& displayName,
+Workbook ReadXlsxBytesWithLimits(const void* data, std::size_t size, const std::string& file,
                                  const Limits& limits);
 
 // ---- Relationships.cpp
@@ -58,7 +58,7 @@ struct WorkbookInfo {
   bool date1904 = false;
 };
 
-// Throws WorkbookError "not an Excel workbook" when the root is not <workbook>.
+// Throws Error (kNotWorkbook) when the root is not <workbook>.
 WorkbookInfo ParseWorkbookPart(std::string& xml, const std::string& name,
                                std::string_view partName);
 
@@ -83,10 +83,10 @@ struct WorksheetContext {
   const std::vector<std::string>* sharedStrings = nullptr;
   const std::vector<std::string>* formatCodes = nullptr;  // by style index
   bool date1904 = false;
-  // Budget of the workbook's grids (cell texts + kGridCellOverhead per cell,
-  // kGridSizeEntryBytes per column width and row height); reading throws
-  // WorkbookError when it would run out.
-  std::size_t* gridBytesLeft = nullptr;
+  // Budget of the workbook's grids (cell texts + MemoryBudget::kEntryOverhead
+  // per cell, kGridSizeEntryBytes per column width and row height); reading
+  // throws Error (kTooLarge, without a file) when it would run out.
+  MemoryBudget* budget = nullptr;
 };
 
 // The grid of a worksheet part: sized (last used row + 1) x (last used column

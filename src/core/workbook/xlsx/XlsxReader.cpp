@@ -12,7 +12,6 @@
 #include <unordered_map>
 
 #include "core/workbook/Workbook.h"
-#include "core/workbook/WorkbookError.h"
 #include "core/workbook/WorkbookFileBytes.h"
 #include "core/workbook/xlsx/XlsxCommon.h"
 #include "core/workbook/xlsx/XlsxParts.h"
@@ -40,7 +39,7 @@ std::string FindRelatedPart(const ZipPackage& package, const std::vector<Relatio
 }
 
 Workbook ReadPackage(ZipPackage& package, const Limits& limits) {
-  const std::string& name = package.DisplayName();
+  const std::string& name = package.File();
 
   // The workbook part, as the package relationships name it.
   std::string workbookPart;
@@ -84,16 +83,15 @@ Workbook ReadPackage(ZipPackage& package, const Limits& limits) {
   std::unordered_map<std::string_view, const Relationship*> relsById;
   for (const Relationship& r : rels) relsById.emplace(r.id, &r);  // the first of an id wins
 
-  std::size_t gridBytesLeft = limits.maxGridBytes;
-  const WorksheetContext context{&sharedStrings, &formatCodes, info.date1904, &gridBytesLeft};
+  MemoryBudget budget(limits.maxGridBytes, "its sheets hold more cells than this program reads");
+  const WorksheetContext context{&sharedStrings, &formatCodes, info.date1904, &budget};
   Workbook workbook;
   for (const SheetEntry& sheet : info.sheets) {
-    if (gridBytesLeft < kSheetOverheadBytes + sheet.name.size())
-      ThrowTooLarge(name, "it holds more sheets than this program reads");
-    gridBytesLeft -= kSheetOverheadBytes + sheet.name.size();
+    budget.Charge(kSheetOverheadBytes + sheet.name.size(),
+                  "it holds more sheets than this program reads");
     const auto found = relsById.find(sheet.relId);
     if (sheet.relId.empty() || found == relsById.end())
-      ThrowDamaged(name, "the sheet '" + sheet.name + "' has no data");
+      ThrowDamaged(name, "the sheet '" + sheet.name + "' has no data", {.sheet = sheet.name});
     const Relationship* rel = found->second;
     WorkbookSheet out;
     out.name = platform::NarrowFromUtf8(sheet.name);
@@ -103,8 +101,14 @@ Workbook ReadPackage(ZipPackage& package, const Limits& limits) {
       std::optional<std::string> xml = package.ReadPart(rel->target);
       if (!xml)
         ThrowDamaged(name,
-                     "the data of the sheet '" + sheet.name + "' (" + rel->target + ") is missing");
-      out.grid = ParseWorksheet(*xml, context, name, rel->target, sheet.name);
+                     "the data of the sheet '" + sheet.name + "' (" + rel->target + ") is missing",
+                     {.sheet = sheet.name});
+      try {
+        out.grid = ParseWorksheet(*xml, context, name, rel->target, sheet.name);
+      } catch (Error& e) {
+        if (!e.Place().sheet) e.InSheet(sheet.name);
+        throw;
+      }
     }
     workbook.sheets.push_back(std::move(out));
   }
@@ -116,6 +120,9 @@ Workbook ReadGuarded(const std::string& name, const Limits& limits, Open&& open)
   try {
     std::unique_ptr<ZipPackage> package = open();
     return ReadPackage(*package, limits);
+  } catch (Error& e) {
+    if (e.File().empty()) e.InFile(name);  // the budget's
+    throw;
   } catch (const std::bad_alloc&) {
     ThrowTooLarge(name, "it needs more memory than is available");
   } catch (const std::length_error&) {
@@ -125,23 +132,21 @@ Workbook ReadGuarded(const std::string& name, const Limits& limits, Open&& open)
 
 }  // namespace
 
-Workbook ReadXlsxBytesWithLimits(const void* data, std::size_t size, const std::string& displayName,
+Workbook ReadXlsxBytesWithLimits(const void* data, std::size_t size, const std::string& file,
                                  const Limits& limits) {
-  if (!data && size) ThrowNotWorkbook(displayName);
-  return ReadGuarded(displayName, limits,
-                     [&] { return ZipPackage::FromBytes(data, size, displayName, limits); });
+  if (!data && size) ThrowNotWorkbook(file);
+  return ReadGuarded(file, limits, [&] { return ZipPackage::FromBytes(data, size, file, limits); });
 }
 
 }  // namespace xlsx
 
 Workbook ReadXlsxFile(const std::string& path) {
-  const std::string name = WorkbookDisplayName(path);
-  const std::vector<std::uint8_t> bytes = ReadWorkbookBytes(path, name);
-  return ReadXlsxBytes(bytes.data(), bytes.size(), name);
+  const std::vector<std::uint8_t> bytes = ReadWorkbookBytes(path);
+  return ReadXlsxBytes(bytes.data(), bytes.size(), path);
 }
 
-Workbook ReadXlsxBytes(const void* data, std::size_t size, const std::string& displayName) {
-  return xlsx::ReadXlsxBytesWithLimits(data, size, displayName, {});
+Workbook ReadXlsxBytes(const void* data, std::size_t size, const std::string& file) {
+  return xlsx::ReadXlsxBytesWithLimits(data, size, file, {});
 }
 
 }  // namespace veldra

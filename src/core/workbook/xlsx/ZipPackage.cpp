@@ -68,8 +68,8 @@ std::string ZipPackage::NormalizePartName(std::string_view name) {
   return first == std::string::npos ? std::string() : s.substr(first);
 }
 
-ZipPackage::ZipPackage(struct zip* archive, std::string displayName, const Limits& limits)
-    : zip_(archive), name_(std::move(displayName)), limits_(limits) {
+ZipPackage::ZipPackage(struct zip* archive, std::string file, const Limits& limits)
+    : zip_(archive), name_(std::move(file)), limits_(limits) {
   const zip_int64_t count = zip_get_num_entries(zip_, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     const char* entryName = zip_get_name(zip_, static_cast<zip_uint64_t>(i), 0);
@@ -84,25 +84,24 @@ ZipPackage::~ZipPackage() {
 }
 
 std::unique_ptr<ZipPackage> ZipPackage::FromBytes(const void* data, std::size_t size,
-                                                  const std::string& displayName,
-                                                  const Limits& limits) {
+                                                  const std::string& file, const Limits& limits) {
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* source = zip_source_buffer_create(size ? data : nullptr, size, 0, &error);
   if (!source) {
     const int code = zip_error_code_zip(&error);
     zip_error_fini(&error);
-    ThrowOpenError(code, displayName, data, size);
+    ThrowOpenError(code, file, data, size);
   }
   zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
   if (!archive) {
     zip_source_free(source);
     const int code = zip_error_code_zip(&error);
     zip_error_fini(&error);
-    ThrowOpenError(code, displayName, data, size);
+    ThrowOpenError(code, file, data, size);
   }
   zip_error_fini(&error);
-  return std::unique_ptr<ZipPackage>(new ZipPackage(archive, displayName, limits));
+  return std::unique_ptr<ZipPackage>(new ZipPackage(archive, file, limits));
 }
 
 const std::size_t* ZipPackage::FindEntry(std::string_view partName) const {

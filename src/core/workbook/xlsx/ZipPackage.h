@@ -19,32 +19,31 @@ namespace veldra::xlsx {
 // and names it "/xl/sharedStrings.xml").
 //
 // Reading is bounded: a part larger than Limits::maxPartBytes, or parts adding
-// up to more than Limits::maxTotalBytes, stop the read with a WorkbookError. The sizes the
+// up to more than Limits::maxTotalBytes, stop the read with Error (kTooLarge). The sizes the
 // ZIP directory declares are checked first, and the unpacked bytes are counted
 // as they arrive, since a declared size may lie.
 class ZipPackage {
  public:
   // Opens the ZIP held in data (which must outlive the package) or in a file.
-  // Throws WorkbookError naming displayName when it is not a readable ZIP.
+  // Throws Error naming file (a path or a name) when it is not a readable ZIP.
   static std::unique_ptr<ZipPackage> FromBytes(const void* data, std::size_t size,
-                                               const std::string& displayName,
-                                               const Limits& limits = {});
+                                               const std::string& file, const Limits& limits = {});
   ~ZipPackage();
   ZipPackage(const ZipPackage&) = delete;
   ZipPackage& operator=(const ZipPackage&) = delete;
 
-  const std::string& DisplayName() const { return name_; }
+  const std::string& File() const { return name_; }
 
   bool HasPart(std::string_view partName) const;
   // The unpacked bytes of a part; nullopt when the package has no such part.
-  // Throws WorkbookError when the part is damaged, encrypted or too large.
+  // Throws Error when the part is damaged, encrypted or too large.
   std::optional<std::string> ReadPart(std::string_view partName);
 
   // A part name as looked up: '\' becomes '/', leading '/' dropped. Case is kept.
   static std::string NormalizePartName(std::string_view name);
 
  private:
-  ZipPackage(struct zip* archive, std::string displayName, const Limits& limits);
+  ZipPackage(struct zip* archive, std::string file, const Limits& limits);
   const std::size_t* FindEntry(std::string_view partName) const;
 
   struct zip* zip_ = nullptr;

@@ -78,8 +78,11 @@ int RunOpen(const std::vector<std::string>& args) {
   try {
     OpenResultItem(viewer, narrowPath);
   } catch (const std::exception& e) {
+    // An import that stopped with a message line as well is a message stop.
+    if (!viewer.messageLine.empty())
+      std::cerr << platform::Utf8FromNarrow(viewer.messageLine) << "\n";
     std::cerr << platform::Utf8FromNarrow(e.what()) << "\n";
-    return kExitFileError;
+    return viewer.messageLine.empty() ? kExitFileError : kExitMessage;
   }
   if (!viewer.messageLine.empty()) {
     std::cerr << platform::Utf8FromNarrow(viewer.messageLine) << "\n";

@@ -245,6 +245,36 @@ TEST(Import, AbFileRules) {
   }
 }
 
+TEST(Import, AnAbWorkbookWithoutResultsSheetStops) {
+  // A workbook of cycle numbers only: read from its first sheet it would list
+  // the cycles as samples.
+  ScratchFolder s;
+  TextGrid cycles(3, 4);
+  for (int r = 0; r < 4; ++r) {
+    cycles.SetCell(0, r, r == 0 ? "Well" : "A" + std::to_string(r));
+    cycles.SetCell(1, r, r == 0 ? "Cycle" : std::to_string(r));
+  }
+  const std::string path = s.File("amplification only.xls").string();
+  ExportGridToXls(cycles, path, [](int, int) { return CellLook{}; });
+  for (const int instrument : {kInstrumentAb7500, kInstrumentAb7500Fast}) {
+    ViewerData v;
+    v.instrument = SelectInstrument(instrument);
+    v.gdIf.Grid().SetCell(kColWell, 1, "A1");
+    try {
+      OpenResultItem(v, path);
+      ADD_FAILURE() << "the import must stop";
+    } catch (const Error& error) {
+      EXPECT_EQ(error.Kind(), ErrorKind::kSheetMissing);
+      EXPECT_EQ(error.File(), path);
+      EXPECT_EQ(error.Place().sheet, "Results");
+      EXPECT_STREQ(error.what(), "'amplification only.xls' holds no sheet named \"Results\".");
+    }
+    EXPECT_EQ(v.messageLine, "Pleae check Other Equipment.");
+    EXPECT_EQ(v.gdIf.Grid().RowCount(), 2);
+    EXPECT_EQ(v.gdIf.Grid().Cell(kColWell, 1), "");
+  }
+}
+
 TEST(Import, RealStepOnePlusExportGivesOneRowPerUsedWell) {
   const fs::path dir = VELDRA_SHARED_DIR "/realdata/steponeplus";
   if (!fs::is_directory(dir)) GTEST_SKIP() << "real exports absent";

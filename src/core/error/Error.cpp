@@ -23,21 +23,25 @@ Error& Error::During(ErrorTask task) {
 
 Error& Error::InSheet(std::string sheet) {
   place_.sheet = std::move(sheet);
+  Refresh();
   return *this;
 }
 
 Error& Error::AtCell(std::string cell) {
   place_.cell = std::move(cell);
+  Refresh();
   return *this;
 }
 
 Error& Error::AtOffset(std::uint64_t offset) {
   place_.offset = offset;
+  Refresh();
   return *this;
 }
 
 Error& Error::At(ErrorPlace place) {
   place_ = std::move(place);
+  Refresh();
   return *this;
 }
 
@@ -101,6 +105,7 @@ std::string UserMessage(const Error& error) {
       if (detail.empty()) return name + " is too large to be an Excel workbook.";
       return name + " is too large to open: " + detail + ".";
     case ErrorKind::kSheetMissing:
+      if (error.Place().sheet) return name + " holds no sheet named \"" + *error.Place().sheet + "\".";
       return name + " holds no sheet.";
     case ErrorKind::kWriteRefused:
       return name + " " + detail + ".";

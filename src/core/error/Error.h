@@ -31,7 +31,8 @@ enum class ErrorKind {
   // The workbook holds more than this program keeps in memory. Detail: what
   // holds too much; none when the file itself is larger than any workbook.
   kTooLarge,
-  // The workbook holds no sheet.
+  // The workbook holds no sheet, or (with the sheet as the place) none of
+  // that name.
   kSheetMissing,
   // The writer will not change the workbook or cannot take the table. Detail:
   // the reason, as the words after the file's name.

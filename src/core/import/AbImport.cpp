@@ -3,6 +3,7 @@
 #include "core/import/AbImport.h"
 
 #include "core/data/BusyScope.h"
+#include "core/error/Error.h"
 #include "core/import/ImportCommon.h"
 #include "core/text/PathText.h"
 #include "core/views/CurveView.h"
@@ -45,7 +46,15 @@ Changes LoadAbResults(ViewerData& data, const std::string& path) {
   changes |= Change::ExperimentFileName;
   if (!platform::IsExistingFile(path)) return changes;
 
-  ImportSheet(path, family.resultsSheet, data.gdGXls.Grid());
+  // Without a "Results" sheet this is no AB 7500 export: its first sheet would
+  // give a table of whatever it holds (docs/decisions.md, "An AB 7500 workbook
+  // needs its Results sheet").
+  try {
+    ImportSheet(path, family.resultsSheet, data.gdGXls.Grid(), SheetChoice::kNamedOnly);
+  } catch (const Error& error) {
+    if (error.Kind() == ErrorKind::kSheetMissing) data.messageLine = kMsgCheckOther;
+    throw;
+  }
   changes |= Change::Workbooks;
   const TextGrid& grid = data.gdGXls.Grid();
 

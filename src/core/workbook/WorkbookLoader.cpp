@@ -75,16 +75,24 @@ void LoadWorkbookIntoGrid(WorkbookFile* file, WorkbookView& view) {
   }
 }
 
-void ImportSheet(const std::string& path, const std::string& sheetName, TextGrid& grid) {
+void ImportSheet(const std::string& path, const std::string& sheetName, TextGrid& grid,
+                 SheetChoice choice) {
   // The sheet named so (the last one when several are), else the first.
+  bool named = false;
   const auto choose = [&](const std::vector<std::string>& names) {
     std::size_t chosen = 0;
+    named = false;
     for (std::size_t i = 0; i < names.size(); ++i)
-      if (!sheetName.empty() && SameSheetName(names[i], sheetName)) chosen = i;
+      if (!sheetName.empty() && SameSheetName(names[i], sheetName)) {
+        chosen = i;
+        named = true;
+      }
     return chosen;
   };
   Workbook book = ReadWorkbookFile(path, choose);
   if (book.sheets.empty()) throw Error(ErrorKind::kSheetMissing).InFile(path);
+  if (choice == SheetChoice::kNamedOnly && !named)
+    throw Error(ErrorKind::kSheetMissing).InFile(path).InSheet(sheetName);
   std::vector<std::string> names;
   for (const WorkbookSheet& sheet : book.sheets) names.push_back(sheet.name);
   const std::size_t chosen = choose(names);

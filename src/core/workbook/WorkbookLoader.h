@@ -45,6 +45,10 @@ void LoadWorkbookIntoGrid(WorkbookFile* file, WorkbookView& view);
 // the first sheet when none does or sheetName is empty. The grid is cleared
 // first and sized to the sheet's used range; row 0 and column 0 stay empty.
 // Throws Error.
-void ImportSheet(const std::string& path, const std::string& sheetName, TextGrid& grid);
+// With SheetChoice::kNamedOnly a workbook without the named sheet is an error
+// (kSheetMissing, the sheet's name as its place) instead of its first sheet.
+enum class SheetChoice { kNamedOrFirst, kNamedOnly };
+void ImportSheet(const std::string& path, const std::string& sheetName, TextGrid& grid,
+                 SheetChoice choice = SheetChoice::kNamedOrFirst);
 
 }  // namespace veldra

@@ -85,6 +85,12 @@ void OpenRunTest::DoubleClickOpensTheRunIntoEveryView() {
     for (int c = 0; c < kResultColumnCount; ++c)
       QCOMPARE(ModelText(list, r - 1, c), QString::fromStdString(expected.Cell(c, r)));
   for (int c : {kColBarcode, kColId, kColName}) QVERIFY(gdIf->isColumnHidden(c));
+  // The widths the Excel export takes: hidden columns at 0, the rest as shown.
+  const std::vector<int> widths = gdIf->ShownWidths();
+  QCOMPARE(widths.size(), std::size_t(kResultColumnCount));
+  QCOMPARE(widths[kColBarcode], 0);
+  QCOMPARE(widths[kColWell], gdIf->columnWidth(kColWell));
+  QVERIFY(widths[kColComment] > 0);
 
   // Every listed well is painted in the colour of its kind or verdict.
   QAbstractItemModel* plate = run.Find<app::GridView>("gdHole")->model();

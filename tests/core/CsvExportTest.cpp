@@ -2,6 +2,7 @@
 
 #include "core/table/ResultTable.h"
 #include "core/output/CsvExport.h"
+#include "core/output/ResultExport.h"
 
 namespace veldra {
 namespace {
@@ -39,6 +40,27 @@ TEST(CsvExport, ProposedNames) {
            {"C:\\runs\\plate12.pcrd", "xls", "plate12.xls"},
            {"D:plate7.eds", "csv", "plate7.csv"}})
     EXPECT_EQ(ProposedFileName(c.experiment, c.ext), c.want) << c.experiment;
+}
+
+}  // namespace
+}  // namespace veldra
+
+namespace veldra {
+namespace {
+
+TEST(ExcelExport, ColumnWidthsAreTheListsAtTheMomentOfTheExport) {
+  ResultTable t;
+  // What the list shows now: the user widened Well and the Comment column
+  // stretches over the rest of the window; Barcode, ID and Name are hidden.
+  const std::vector<int> shown = {42, 0, 0, 0, 90, 81, 77, 66, 64, 62, 100, 517};
+  const TextGrid grid = ResultTableForExport(t.Grid(), shown);
+  for (int c = 0; c < kResultColumnCount; ++c) EXPECT_EQ(grid.ColWidth(c), shown[c]) << c;
+  EXPECT_EQ(grid.RowHeight(0), 25);
+  EXPECT_EQ(grid.RowHeight(1), 21);
+  // Without a list (the command line): the widths the list is designed with.
+  const TextGrid designed = ResultTableForExport(t.Grid());
+  const std::vector<int> expected = {42, 0, 0, 0, 48, 81, 77, 66, 64, 62, 100, 300};
+  for (int c = 0; c < kResultColumnCount; ++c) EXPECT_EQ(designed.ColWidth(c), expected[c]) << c;
 }
 
 }  // namespace

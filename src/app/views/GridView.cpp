@@ -74,6 +74,13 @@ void GridView::SetCurrentGridRow(int row) {
   if (index.isValid()) setCurrentIndex(index);
 }
 
+std::vector<int> GridView::ShownWidths() const {
+  std::vector<int> widths(static_cast<std::size_t>(model_->HeaderCols()), 0);
+  for (int c = 0; c < model_->columnCount(); ++c)
+    widths.push_back(isColumnHidden(c) ? 0 : columnWidth(c));
+  return widths;
+}
+
 std::pair<int, int> GridView::CurrentGridCell() const {
   const QModelIndex index = currentIndex();
   if (!index.isValid()) return {-1, -1};

@@ -29,6 +29,9 @@ class GridView : public QTableView {
   void Update();
   // Makes grid row `row` (1 = first data row) current, as far as it exists.
   void SetCurrentGridRow(int row);
+  // The widths the columns show now, in pixels by grid column (0 for a hidden
+  // column), as the Excel export of the list takes them.
+  std::vector<int> ShownWidths() const;
   // The current cell as a grid address (col, row), or (-1, -1).
   std::pair<int, int> CurrentGridCell() const;
 

@@ -1,5 +1,7 @@
 #include "core/output/ResultExport.h"
 
+#include <algorithm>
+
 #include "core/table/ResultColumns.h"
 #include "core/views/Palette.h"
 #include "core/views/ResultList.h"
@@ -40,16 +42,18 @@ CellLook ResultCellLook(const TextGrid& gdIf, int col, int row) {
   return look;
 }
 
-TextGrid ResultTableForExport(const TextGrid& gdIf) {
+TextGrid ResultTableForExport(const TextGrid& gdIf, const std::vector<int>& shownWidths) {
   TextGrid grid = gdIf;
   for (int c = 0; c < grid.ColCount() && c < kResultColumnCount; ++c)
-    grid.SetColWidth(c, ExportWidth(c));
+    grid.SetColWidth(c, c < static_cast<int>(shownWidths.size()) ? std::max(0, shownWidths[c])
+                                                                : ExportWidth(c));
   for (int r = 0; r < grid.RowCount(); ++r) grid.SetRowHeight(r, r == 0 ? kResultHeaderHeight : kResultRowHeight);
   return grid;
 }
 
-void ExportResultTableToXls(const TextGrid& gdIf, const std::string& path) {
-  const TextGrid grid = ResultTableForExport(gdIf);
+void ExportResultTableToXls(const TextGrid& gdIf, const std::string& path,
+                            const std::vector<int>& shownWidths) {
+  const TextGrid grid = ResultTableForExport(gdIf, shownWidths);
   ExportGridToXls(grid, path, [&](int col, int row) { return ResultCellLook(gdIf, col, row); });
 }
 

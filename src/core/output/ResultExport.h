@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/workbook/TextGrid.h"
 #include "core/workbook/xlswrite/XlsExport.h"
@@ -15,12 +16,16 @@ void WriteCsvFile(const std::string& path, const std::string& csvText);
 // verdict and control colours, the header fill.
 CellLook ResultCellLook(const TextGrid& gdIf, int col, int row);
 
-// The result table with the list's column widths (Barcode, ID and Name at
-// zero width) and row heights, as the Excel export writes it.
-TextGrid ResultTableForExport(const TextGrid& gdIf);
+// The result table with the list's column widths and row heights, as the
+// Excel export writes it. shownWidths are the widths the list shows at the
+// moment of the export, in pixels by column (0 for a hidden column); without
+// them (the command line) the designed widths: Barcode, ID and Name hidden,
+// Comment at a fixed width.
+TextGrid ResultTableForExport(const TextGrid& gdIf, const std::vector<int>& shownWidths = {});
 
 // The Excel export of the result table: a new workbook, or a sheet appended to
 // the workbook at path. Throws Error.
-void ExportResultTableToXls(const TextGrid& gdIf, const std::string& path);
+void ExportResultTableToXls(const TextGrid& gdIf, const std::string& path,
+                            const std::vector<int>& shownWidths = {});
 
 }  // namespace veldra

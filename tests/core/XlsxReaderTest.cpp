@@ -822,6 +822,29 @@ TEST_F(XlsxFiles, ContentDecidesTheReaderNotTheName) {
   ExpectFileError([&] { ReadWorkbookFile(ole); }, ErrorKind::kDamaged, ole);
 }
 
+TEST_F(XlsxFiles, UnsupportedFormatsAreNamedForWhatTheyAre) {
+  // A lone worksheet stream of Excel 4.0: a BIFF4 BOF, a DIMENSIONS, an EOF.
+  const std::string biff4 = Write(
+      "excel4.xls", std::string("\x09\x04\x06\x00\x00\x00\x10\x00\x00\x00", 10) +
+                        std::string("\x00\x02\x0A\x00", 4) + std::string(10, '\0') +
+                        std::string("\x0A\x00\x00\x00", 4));
+  ExpectFileError([&] { ReadWorkbookFile(biff4); }, ErrorKind::kOldFormat, biff4, "4.0");
+  const auto old = RaisedError([&] { ReadWorkbookFile(biff4); });
+  ASSERT_TRUE(old);
+  EXPECT_STREQ(old->what(),
+               "'excel4.xls' is in an older Excel format (Excel 95 or earlier) that cannot be "
+               "read; open it in Excel and save it as an Excel workbook, then try again.");
+
+  // A binary workbook: its parts are records, not XML.
+  const std::string xlsb =
+      Write("run.xlsb",
+            MakeZip({{"_rels/.rels", Relationships(Rel("r", "officeDocument", "xl/workbook.bin"))},
+                     {"xl/workbook.bin", std::string("\x83\x01\x00", 3)}}));
+  ExpectFileError([&] { ReadWorkbookFile(xlsb); }, ErrorKind::kNotWorkbook, xlsb,
+                  "is a binary (.xlsb) workbook, which this program does not read; save it as "
+                  ".xlsx or .xls in Excel");
+}
+
 TEST_F(XlsxFiles, UnreadableFilesNameTheFileAndTheReason) {
   const std::string missing = folder_.File("missing.xlsx").string();
   for (const auto& read : {ReadXlsxFile, ReadXlsFile}) {

@@ -34,6 +34,15 @@ using SheetChooser = std::function<std::size_t(const std::vector<std::string>& n
 // reader knows them.
 Workbook ReadWorkbookFile(const std::string& path, const SheetChooser& chooseSheet = {});
 
+// Words of the refusal of a binary (.xlsb) workbook, after the file's name.
+inline constexpr const char* kBinaryWorkbook =
+    "is a binary (.xlsb) workbook, which this program does not read; save it as .xlsx or .xls "
+    "in Excel";
+
+// Whether bytes begin as the bare record stream of Excel 2.x to 4.x (no
+// container around it).
+bool IsBareOldWorkbook(const void* data, std::size_t size);
+
 // The two readers, on a file or on bytes in memory. file (a path or a name)
 // names the file in errors.
 Workbook ReadXlsxFile(const std::string& path);

@@ -230,14 +230,6 @@ Workbook ReadStream(std::span<const std::uint8_t> stream, const SheetChooser& ch
   return book;
 }
 
-// Excel 2.x to 4.x wrote a bare record stream without a container; it begins
-// with a BOF record.
-bool IsBareOldWorkbook(const void* data, std::size_t size) {
-  if (size < 4) return false;
-  const std::uint16_t id = xls::LoadU16(static_cast<const std::uint8_t*>(data));
-  return id == rec::kBofBiff2 || id == rec::kBofBiff3 || id == rec::kBofBiff4;
-}
-
 Workbook ReadOle(const void* data, std::size_t size, const std::string& file,
                  const SheetChooser& chooseSheet) {
   if (IsBareOldWorkbook(data, size)) throw Error(ErrorKind::kOldFormat, "4.0").InFile(file);
@@ -261,6 +253,14 @@ Workbook ReadOle(const void* data, std::size_t size, const std::string& file,
 }
 
 }  // namespace
+
+// Excel 2.x to 4.x wrote a bare record stream without a container; it begins
+// with a BOF record.
+bool IsBareOldWorkbook(const void* data, std::size_t size) {
+  if (size < 4) return false;
+  const std::uint16_t id = xls::LoadU16(static_cast<const std::uint8_t*>(data));
+  return id == rec::kBofBiff2 || id == rec::kBofBiff3 || id == rec::kBofBiff4;
+}
 
 Workbook ReadXlsFile(const std::string& path) {
   const std::vector<std::uint8_t> bytes = ReadWorkbookBytes(path);

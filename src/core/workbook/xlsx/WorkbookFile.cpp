@@ -18,6 +18,8 @@ Workbook ReadWorkbookFile(const std::string& path, const SheetChooser& chooseShe
     return ReadXlsBytes(bytes.data(), bytes.size(), path, chooseSheet);
   if (bytes.empty())
     throw Error(ErrorKind::kNotWorkbook, "is empty: it is not an Excel workbook").InFile(path);
+  if (IsBareOldWorkbook(bytes.data(), bytes.size()))
+    throw Error(ErrorKind::kOldFormat, "4.0").InFile(path);
   throw Error(ErrorKind::kNotWorkbook).InFile(path);
 }
 

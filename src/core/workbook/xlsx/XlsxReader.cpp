@@ -52,9 +52,14 @@ Workbook ReadPackage(ZipPackage& package, const Limits& limits) {
     }
   }
   if (workbookPart.empty()) {
-    if (!package.HasPart("xl/workbook.xml")) ThrowNotWorkbook(name);
-    workbookPart = "xl/workbook.xml";
+    if (package.HasPart("xl/workbook.bin")) workbookPart = "xl/workbook.bin";
+    else if (!package.HasPart("xl/workbook.xml")) ThrowNotWorkbook(name);
+    else workbookPart = "xl/workbook.xml";
   }
+  // A binary workbook keeps its parts as records, not XML: say what it is
+  // rather than call it damaged.
+  if (workbookPart.size() >= 4 && workbookPart.compare(workbookPart.size() - 4, 4, ".bin") == 0)
+    throw Error(ErrorKind::kNotWorkbook, kBinaryWorkbook).InFile(name);
   std::optional<std::string> workbookXml = package.ReadPart(workbookPart);
   const WorkbookInfo info = ParseWorkbookPart(*workbookXml, name, workbookPart);
   workbookXml.reset();

@@ -13,6 +13,10 @@ inline constexpr char kPathSeparator = '/';
 #endif
 
 bool IsExistingFolder(const std::string& path);
+
+// The user's home folder (the profile folder on Windows) without a trailing
+// separator; empty when the system cannot tell.
+std::string HomeFolder();
 bool IsExistingFile(const std::string& path);
 
 // Names (without folder) of the entries of folder whose name matches pattern,

@@ -1,9 +1,12 @@
 #ifndef _WIN32
 #include <dirent.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #include "platform/FileSystem.h"
 
@@ -12,6 +15,12 @@ namespace veldra::platform {
 bool IsExistingFolder(const std::string& path) {
   struct stat st{};
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string HomeFolder() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) return user->pw_dir;
+  return {};
 }
 
 bool IsExistingFile(const std::string& path) {

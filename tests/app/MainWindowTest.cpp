@@ -248,8 +248,14 @@ void MainWindowTest::CloseEntryAndCloseButtonCloseTheWindow() {
   QVERIFY(folder.SettingsText().contains("CODE=2\r\n"));
   QFile::remove(folder.File("MORVEX.Ini"));
   {
-    WindowRun run(folder);  // no settings file: the show sequence stops at the code
-    QCOMPARE(run.boxes().texts, QStringList{"'' is not a valid integer value"});
+    // No settings file: a first start, with no error box, the CFX 96 chosen
+    // and the home folder as the result root.
+    WindowRun run(folder);
+    run.Settle(200);
+    QCOMPARE(run.boxes().texts, QStringList());
+    QCOMPARE(run.Find<QComboBox>("cmbxINM")->currentIndex(), 0);
+    QCOMPARE(run.Find<QLineEdit>("edINM")->text(), QString("CFX 96"));
+    QCOMPARE(run.Find<app::FolderTree>("shtv1")->RootPath(), QDir::homePath());
     QVERIFY(run.window().close());
     QVERIFY(!run.window().isVisible());
   }
@@ -257,8 +263,9 @@ void MainWindowTest::CloseEntryAndCloseButtonCloseTheWindow() {
   QCOMPARE(folder.SettingsKeys(), ElevenKeys());
   QCOMPARE(folder.SettingsText(),
            QString("[MODE]\r\nUSE_FLAG=0\r\nTIME=0\r\n[DISP]\r\nMTOP=100\r\nMLFT=100\r\n"
-                   "MWIDTH=1000\r\nMHEIGHT=700\r\n[INST]\r\nCODE=\r\n[FIND]\r\nUSE_CHART=N\r\n"
-                   "[HOSP]\r\nAUTO_UPLOAD=0\r\n[PATH]\r\nXLSX=\r\nRESULT=\r\n"));
+                   "MWIDTH=1000\r\nMHEIGHT=700\r\n[INST]\r\nCODE=0\r\n[FIND]\r\nUSE_CHART=N\r\n"
+                   "[HOSP]\r\nAUTO_UPLOAD=0\r\n[PATH]\r\nXLSX=") +
+               QDir::homePath() + "\r\nRESULT=\r\n");
 }
 
 void MainWindowTest::DoubleClickErrorIsShownAndTheWindowGoesOn() {

@@ -13,6 +13,7 @@
 
 #include "RaisedError.h"
 #include "ScratchFolder.h"
+#include "platform/FileSystem.h"
 #include "core/settings/GlobalVar.h"
 #include "core/settings/IniFile.h"
 
@@ -74,6 +75,10 @@ class SettingsTest : public ::testing::Test {
 };
 
 TEST_F(SettingsTest, NoFileGivesTheDefaultsAndTheFirstSaveWritesAllKeysInWriteOrder) {
+  // A first start: the CFX96, and the home folder as the result root (no
+  // demonstration runs lie beside this program).
+  const std::string home = platform::HomeFolder();
+  ASSERT_FALSE(home.empty());
   TGlobalVar settings(folder_);
   EXPECT_EQ(settings.ExePath, folder_ + "/");
   EXPECT_EQ(settings.SettingsFilePath(), IniPath());
@@ -83,15 +88,33 @@ TEST_F(SettingsTest, NoFileGivesTheDefaultsAndTheFirstSaveWritesAllKeysInWriteOr
   EXPECT_EQ(settings.MainHeight, 700);
   EXPECT_FALSE(settings.HospAutoUpload);
   EXPECT_EQ(settings.UseChart, "N");
-  EXPECT_EQ(settings.InstCode, "");
-  EXPECT_TRUE(settings.XlsxPaths.empty());
+  EXPECT_EQ(settings.InstCode, "0");
+  EXPECT_EQ(settings.XlsxPaths, std::vector<std::string>{home});
   EXPECT_EQ(settings.ResultPath, "");
   EXPECT_FALSE(settings.UseFlag);
   EXPECT_EQ(settings.ModeTime, 0);
   EXPECT_FALSE(fs::exists(IniPath())) << "loading must not create the file";
 
   settings.Save();
-  EXPECT_EQ(ReadIni(), kFreshFile);
+  std::string expected = kFreshFile;
+  expected.replace(expected.find("CODE=\r\n"), 7, "CODE=0\r\n");
+  expected.replace(expected.find("XLSX=\r\n"), 7, "XLSX=" + home + "\r\n");
+  EXPECT_EQ(ReadIni(), expected);
+}
+
+TEST_F(SettingsTest, FirstStartRootsAtTheDemonstrationRunsBesideTheProgram) {
+  fs::create_directory(folder_ + "/demo-runs");
+  TGlobalVar settings(folder_);
+  EXPECT_EQ(settings.XlsxPaths, std::vector<std::string>{folder_ + "/demo-runs"});
+  EXPECT_EQ(settings.InstCode, "0");
+}
+
+TEST_F(SettingsTest, AnEmptySettingsFileIsNoFirstStart) {
+  // A file that exists keeps its own reading: no code, no root.
+  WriteIni("");
+  TGlobalVar settings(folder_);
+  EXPECT_EQ(settings.InstCode, "");
+  EXPECT_TRUE(settings.XlsxPaths.empty());
 }
 
 TEST_F(SettingsTest, ExePathGetsOneTrailingSeparator) {

@@ -76,8 +76,27 @@ TGlobalVar::~TGlobalVar() {
 }
 
 void TGlobalVar::Load() {
-  // A missing or unreadable file reads as an empty one.
-  LoadFrom(IniFile::Parse(ReadSettingsFile(SettingsFilePath()).bytes));
+  // An unreadable file reads as an empty one.
+  const SettingsFile file = ReadSettingsFile(SettingsFilePath());
+  LoadFrom(IniFile::Parse(file.bytes));
+  if (file.status != SettingsFile::Status::kMissing) return;
+  // No settings file at all: a first start. The CFX96, and the demonstration
+  // runs (or the home folder) as the result root; see docs/decisions.md, "A
+  // first start without a settings file".
+  InstCode = "0";
+  XlsxPaths = {FirstStartResultRoot(ExePath)};
+}
+
+std::string FirstStartResultRoot(const std::string& exePath) {
+  const char sep = platform::kPathSeparator;
+  const std::string demo = std::string("demo-runs");
+  for (const std::string& candidate :
+       {exePath + demo,                                                          // beside
+        exePath + ".." + sep + "share" + sep + "veldra-viewer" + sep + demo,  // installed
+        exePath + ".." + sep + ".." + sep + demo}) {                          // build tree
+    if (platform::IsExistingFolder(candidate)) return candidate;
+  }
+  return platform::HomeFolder();
 }
 
 void TGlobalVar::Save() const {

@@ -41,8 +41,9 @@ class TGlobalVar {
   TGlobalVar(const TGlobalVar&) = delete;
   TGlobalVar& operator=(const TGlobalVar&) = delete;
 
-  // Reads the nine keys from the file. A missing or unreadable file gives the
-  // defaults, without a message.
+  // Reads the nine keys from the file. An unreadable file gives the defaults,
+  // without a message. Without any settings file (a first start) the CFX96 is
+  // chosen and the result root is FirstStartResultRoot.
   void Load();
   // Writes the eleven keys into the file as it is on disk now, so that lines
   // another process added since the load stay. The file is replaced as a
@@ -90,5 +91,9 @@ extern TGlobalVar* GVar;
 TGlobalVar& CreateGVar(std::string exeFolder);
 // Destroys GVar, which saves the file; does nothing when there is none.
 void FreeGVar();
+
+// The result root of a first start: the demonstration runs beside the program,
+// in the installed share folder or in the build tree, else the home folder.
+std::string FirstStartResultRoot(const std::string& exePath);
 
 }  // namespace veldra

@@ -1,10 +1,14 @@
-// veldra-viewer: the program's life cycle. The settings are read before
+// veldra-viewer [--instrument cfx96|ab7500|ab7500fast] [PATH]: the program's
+// life cycle. The settings are read before
 // anything else; a second instance in the same session writes them back and
 // ends at once; otherwise the main window runs until it is closed, and the
 // settings are written at the end.
 #include <QByteArray>
+#include <cstdio>
+#include <optional>
 
 #include "app/shell/Application.h"
+#include "app/shell/CommandLine.h"
 #include "app/shell/ErrorReport.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/SignalBridge.h"
@@ -32,11 +36,20 @@ int main(int argc, char** argv) {
 
   {
     app::Application application(argc, argv);
+    QStringList arguments = application.arguments();
+    arguments.removeFirst();
+    const std::optional<app::ViewerArguments> request = app::ParseViewerArguments(arguments);
+    if (!request) {
+      std::fputs(app::kViewerUsage, stderr);
+      FreeGVar();
+      return 2;
+    }
     // Shown while the application object still exists, after the window has gone.
     GVar->SetShutdownSaveFailureHandler(
         [](const std::string& message) { app::ShowErrorBox(app::FromNarrow(message)); });
     {
       app::TF_MAIN F_Main(*GVar);
+      F_Main.SetStartupRequest(request->instrumentIndex, request->path);
       new app::SignalBridge(&F_Main);
       F_Main.show();
       application.exec();

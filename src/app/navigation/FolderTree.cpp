@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QSortFilterProxyModel>
 #include <QStandardPaths>
 
@@ -35,11 +37,8 @@ class RootFolderFilter : public QSortFilterProxyModel {
 
 FolderTree::FolderTree(QWidget* parent) : QTreeView(parent) {
   setObjectName("shtv1");
-  files_ = new QFileSystemModel(this);
-  files_->setOption(QFileSystemModel::DontWatchForChanges);
-  files_->setFilter(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
   filter_ = new RootFolderFilter(this);
-  filter_->setSourceModel(files_);
+  MakeFileModel();
   setModel(filter_);
   setHeaderHidden(true);
   for (int c = 1; c < files_->columnCount(); ++c) hideColumn(c);
@@ -54,6 +53,60 @@ FolderTree::FolderTree(QWidget* parent) : QTreeView(parent) {
   SetRoot(DesktopFolder(), false);
 }
 
+void FolderTree::MakeFileModel() {
+  QFileSystemModel* old = files_;
+  files_ = new QFileSystemModel(this);
+  files_->setOption(QFileSystemModel::DontWatchForChanges);
+  files_->setFilter(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+  filter_->setSourceModel(files_);
+  delete old;
+}
+
+void FolderTree::Refresh() {
+  const QString root = root_;
+  const QString selected = SelectedPath();
+  MakeFileModel();
+  root_.clear();
+  SetRoot(root, false);
+  const QModelIndex node = IndexOf(root);
+  if (node.isValid()) expand(node);
+  if (!selected.isEmpty()) {
+    const QModelIndex again = IndexOf(selected);
+    if (again.isValid()) setCurrentIndex(again);
+  }
+}
+
+void FolderTree::mousePressEvent(QMouseEvent* event) {
+  // A right click leaves the selection (and with it the file list) alone.
+  if (event->button() == Qt::RightButton) {
+    event->accept();
+    return;
+  }
+  QTreeView::mousePressEvent(event);
+}
+
+void FolderTree::contextMenuEvent(QContextMenuEvent* event) {
+  const QModelIndex under = indexAt(event->pos());
+  const QString path = under.isValid() ? PathOf(under) : SelectedPath();
+  emit contextMenuRequestedFor(path, event->globalPos());
+  event->accept();
+}
+
+void FolderTree::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    const QString path = SelectedPath();
+    if (!path.isEmpty()) emit itemDoubleClicked(path);
+    event->accept();
+    return;
+  }
+  if (event->key() == Qt::Key_F5) {
+    Refresh();
+    event->accept();
+    return;
+  }
+  QTreeView::keyPressEvent(event);
+}
+
 QString FolderTree::DesktopFolder() {
   const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
   if (!desktop.isEmpty() && QFileInfo(desktop).isDir()) return desktop;
@@ -62,6 +115,12 @@ QString FolderTree::DesktopFolder() {
 
 void FolderTree::SetRoot(const QString& folder, bool select) {
   const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+#ifdef _WIN32
+  constexpr Qt::CaseSensitivity kPathCase = Qt::CaseInsensitive;
+#else
+  constexpr Qt::CaseSensitivity kPathCase = Qt::CaseSensitive;
+#endif
+  if (!root_.isEmpty() && root.compare(root_, kPathCase) == 0) return;
   QDir parentDir(root);
   const bool hasParent = parentDir.cdUp() && parentDir.absolutePath() != root;
   const QString parent = hasParent ? parentDir.absolutePath() : QString();

@@ -41,9 +41,9 @@ void TF_MAIN::BuildMenu() {
   bar->setObjectName("MainMenu1");
 
   QMenu* file = TopEntry(bar, "N1", "FILE");
-  Entry(file, "N2", "OPEN");
+  QAction* open = Entry(file, "N2", "OPEN");
   Separator(file, "N3");
-  Entry(file, "N4", "PATH");
+  QAction* path = Entry(file, "N4", "PATH");
   Separator(file, "PRINT1");
   Entry(file, "PRINT", "PRINT");
   Separator(file, "N10");
@@ -64,13 +64,16 @@ void TF_MAIN::BuildMenu() {
   language->menuAction()->setObjectName("LANGAGE1");
   Entry(language, "ENGLISH1", "ENGLISH");
   Separator(setup, "N12");
-  Entry(setup, "EXPORT3", "EXPORT PATH");
+  QAction* exportPath = Entry(setup, "EXPORT3", "EXPORT PATH");
   Separator(setup, "Spanish1");
 
   QMenu* help = TopEntry(bar, "HELP1", "  HELP");
   VERSION1_ = Entry(help, "VERSION1", "VERSION");
   Debug1_ = CheckEntry(help, "Debug1", "Debug");
 
+  connect(open, &QAction::triggered, this, Guarded([this](bool) { N2Click(); }));
+  connect(path, &QAction::triggered, this, Guarded([this](bool) { N4Click(); }));
+  connect(exportPath, &QAction::triggered, this, Guarded([this](bool) { EXPORT3Click(); }));
   connect(CLOSE1_, &QAction::triggered, this, Guarded([this](bool) { CLOSE1Click(); }));
   connect(AC1_, &QAction::triggered, this, Guarded([this](bool) { AC1Click(); }));
   connect(AC2_, &QAction::triggered, this, Guarded([this](bool) { AC2Click(); }));

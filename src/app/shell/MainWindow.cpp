@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "app/navigation/FolderTree.h"
+#include "app/navigation/PathPanel.h"
 #include "app/shell/Artwork.h"
 #include "app/shell/ErrorReport.h"
 #include "app/shell/Fonts.h"
@@ -104,6 +106,9 @@ TF_MAIN::TF_MAIN(TGlobalVar& settings, QWidget* parent)
 
   WireCore();
   ApplyChanges(kEveryChange);
+  setAcceptDrops(true);
+  // FILE > PATH's browser opens first where the program was started.
+  lastBrowsedFolder_ = QDir::currentPath();
 }
 
 TF_MAIN::~TF_MAIN() {
@@ -205,21 +210,34 @@ QWidget* TF_MAIN::BuildLeftColumn() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
 
-  pnPath_ =
-      MakeCaptionPanel("pnPath", inner, FromNarrow(PathPanelCaption("")), QColor(235, 237, 241));
+  pnPath_ = new PathPanel(inner);
+  {
+    QPalette palette = pnPath_->palette();
+    palette.setColor(QPalette::Window, QColor(235, 237, 241));
+    pnPath_->setPalette(palette);
+  }
+  pnPath_->SetCaption(FromNarrow(PathPanelCaption("")));
   pnPath_->setFont(DesignFont(13));
   pnPath_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   pnPath_->setFixedHeight(22);
   column->addWidget(pnPath_);
+  connect(pnPath_, &PathPanel::clicked, this, Guarded([this] { pnPathDblClick(); }));
 
   shtv1_ = new FolderTree(inner);
   shtv1_->setFixedHeight(442);
-  auto* popup = new QMenu(shtv1_);
-  popup->setObjectName("PopupMenu1");
-  QAction* open = popup->addAction(QString::fromUtf8("\xEC\x97\xB4\xEA\xB8\xB0"));
-  open->setObjectName("nmpOpen");
-  open->setVisible(false);
+  PopupMenu1_ = new QMenu(shtv1_);
+  PopupMenu1_->setObjectName("PopupMenu1");
+  nmpOpen_ = PopupMenu1_->addAction(QString::fromUtf8("\xEC\x97\xB4\xEA\xB8\xB0"));  // 열기
+  nmpOpen_->setObjectName("nmpOpen");
+  nmpOpen_->setVisible(false);
+  connect(nmpOpen_, &QAction::triggered, this, Guarded([this](bool) { nmpOpenClick(); }));
+  QAction* refresh = PopupMenu1_->addAction("Refresh");
+  refresh->setObjectName("nmpRefresh");
+  refresh->setShortcut(QKeySequence(Qt::Key_F5));
+  connect(refresh, &QAction::triggered, this, Guarded([this](bool) { RefreshTreeClick(); }));
   column->addWidget(shtv1_);
+  connect(shtv1_, &FolderTree::contextMenuRequestedFor, this,
+          Guarded([this](const QString& path, const QPoint& at) { shtv1MouseUp(path, at); }));
   connect(shtv1_, &FolderTree::selectionChangedToPath, this,
           Guarded([this](const QString& path) { shtv1Change(path); }));
   connect(shtv1_, &FolderTree::itemDoubleClicked, this,
@@ -229,6 +247,7 @@ QWidget* TF_MAIN::BuildLeftColumn() {
   gdList_->SetDesignWidths({143, 151});
   gdList_->setAlternatingRowColors(true);
   gdList_->horizontalHeader()->setStretchLastSection(false);
+  gdList_->Model()->SetTextToolTips(true);
   column->addWidget(gdList_, 1);
   return left;
 }
@@ -434,7 +453,9 @@ void TF_MAIN::showEvent(QShowEvent* event) {
     move(place.x - frame.left, place.y - frame.top);
   }
   // An error ends the sequence at its step; the window is shown all the same.
+  // What the command line asks for runs after it, in its own guard.
   RunGuardedLater([this] { FormShow(); });
+  RunGuardedLater([this] { RunStartupRequest(); });
 }
 
 void TF_MAIN::FormShow() {
@@ -448,7 +469,7 @@ void TF_MAIN::FormShow() {
   } apply{this, changes};
 
   const std::string root = RootFolderOf(settings_.XlsxPaths);  // 1
-  pnPath_->setText(FromNarrow(PathPanelCaption(root)));        // 2
+  pnPath_->SetCaption(FromNarrow(PathPanelCaption(root)));     // 2
   if (platform::IsExistingFolder(root))                        // 3
     shtv1_->SetRoot(QFile::decodeName(QByteArray::fromStdString(root)), true);
   changes |= FillResultFileList(data_, settings_.XlsxPaths);  // 4
@@ -549,18 +570,6 @@ void TF_MAIN::VERSION1Click() {
 
 void TF_MAIN::CLOSE1Click() {
   close();
-}
-
-// ---------------------------------------------------------------- folder tree
-
-void TF_MAIN::shtv1Change(const QString& path) {
-  if (path.isEmpty()) return;
-  RunOperations(
-      [&] { return FillResultFileList(data_, {QFile::encodeName(path).toStdString()}); });
-}
-
-void TF_MAIN::shtv1DblClick(const QString& path) {
-  RunOperations([&] { return OpenResultItem(data_, QFile::encodeName(path).toStdString()); });
 }
 
 }  // namespace veldra::app

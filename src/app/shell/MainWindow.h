@@ -25,6 +25,7 @@ namespace veldra::app {
 
 class CurveChart;
 class FolderTree;
+class PathPanel;
 class GridView;
 class WorkbookGrid;
 
@@ -54,8 +55,27 @@ class TF_MAIN : public QMainWindow {
   void btnCSVClick();
   void btnXLSClick();
   void btnPrintClick();
+  // --- folder browsing ---
   void shtv1Change(const QString& path);
   void shtv1DblClick(const QString& path);
+  void pnPathDblClick();
+  void N2Click() { pnPathDblClick(); }
+  void N4Click();
+  void EXPORT3Click();
+  // A right click on the tree: the item it applies to and where the menu goes.
+  void shtv1MouseUp(const QString& path, const QPoint& globalPos);
+  void nmpOpenClick();
+  void RefreshTreeClick();
+  // The folder picker: on confirmation `path` becomes the chosen folder with
+  // its trailing separator and the result is true.
+  bool SelectFolder(QString& path);
+  // Opens a run named outside the tree (a drop, the command line) as a double
+  // click on it would.
+  void OpenDroppedItems(const QStringList& paths);
+  // What the command line asks for once the show sequence has run: an
+  // instrument to choose (-1: none) and an item to open (empty: none).
+  void SetStartupRequest(int instrumentIndex, const QString& path);
+  QString popupPath() const { return popupPath_; }
 
   // --- the clearing steps of an instrument change ---
   void ClearResultList();
@@ -67,6 +87,8 @@ class TF_MAIN : public QMainWindow {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void BuildMenu();
@@ -106,7 +128,14 @@ class TF_MAIN : public QMainWindow {
   QLabel* TNCNT_ = nullptr;
   QLabel* TPcnt_ = nullptr;
   // left column
-  QLabel* pnPath_ = nullptr;
+  PathPanel* pnPath_ = nullptr;
+  QAction* nmpOpen_ = nullptr;
+  QMenu* PopupMenu1_ = nullptr;
+  QString popupPath_;        // the item the popup menu was opened for
+  QString lastBrowsedFolder_;  // where FILE > PATH's browser opens next
+  int startupInstrument_ = -1;
+  QString startupPath_;
+  void RunStartupRequest();
   FolderTree* shtv1_ = nullptr;
   GridView* gdList_ = nullptr;
   // centre

@@ -68,6 +68,12 @@ QVariant TextGridModel::data(const QModelIndex& index, int role) const {
       if (text.empty()) return {};
       return FromNarrow(text);
     }
+    case Qt::ToolTipRole: {
+      if (!textToolTips_) return {};
+      const std::string& text = grid_->Cell(col, row);
+      if (text.empty()) return {};
+      return FromNarrow(text);
+    }
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(alignment_);
     case Qt::BackgroundRole:

@@ -35,6 +35,9 @@ class TextGridModel : public QAbstractTableModel {
 
   void SetLook(LookFn look) { look_ = std::move(look); }
   void SetAlignment(Qt::Alignment alignment) { alignment_ = alignment; }
+  // Each non-empty cell's whole text as its tooltip (for cells that show
+  // long paths).
+  void SetTextToolTips(bool on) { textToolTips_ = on; }
   // Shows another grid (a multi-sheet grid's sheets share one widget).
   void SetGrid(const TextGrid* grid);
   const TextGrid& Grid() const { return *grid_; }
@@ -60,6 +63,7 @@ class TextGridModel : public QAbstractTableModel {
   int cols_ = 0;
   LookFn look_;
   Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
+  bool textToolTips_ = false;
 };
 
 // A core text in the narrow encoding as a QString.

@@ -31,6 +31,22 @@ void CollectResultFiles(const ViewerData& data, std::string folder,
   }
 }
 
+bool FindCfxResultPair(std::string path, std::string& summary, std::string& amplification) {
+  summary.clear();
+  amplification.clear();
+  if (!platform::IsExistingFolder(path)) path = ExtractFilePath(path);
+  path = IncludeTrailingSeparator(path);
+  for (const std::string& name : platform::ListFolder(path, "*.xlsx")) {
+    if (name.find("Quantification Summary.xlsx") != std::string::npos)
+      summary = path + name;
+    else if (name.find("Quantification Amplification Results.xlsx") != std::string::npos)
+      amplification = path + name;
+  }
+  return !summary.empty() && !amplification.empty();
+}
+
+std::string PickedFolder(const std::string& openedFile) { return ExtractFilePath(openedFile); }
+
 Changes FillResultFileList(ViewerData& data, const std::vector<std::string>& folders) {
   std::vector<std::string> summaries, amplifications;
   for (const std::string& folder : folders)

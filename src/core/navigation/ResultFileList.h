@@ -28,4 +28,15 @@ std::string AmplificationPartner(const std::string& summary,
 // Without any Summary the list keeps what it held.
 Changes FillResultFileList(ViewerData& data, const std::vector<std::string>& folders);
 
+// Whether the folder of path (path itself when it is a folder) holds a CFX96
+// Summary and Amplification Results workbook as .xlsx: the names containing
+// "Quantification Summary.xlsx" and "Quantification Amplification Results.xlsx"
+// (case-sensitive), a later one replacing an earlier one. Both paths come back
+// in summary and amplification, empty when not found.
+bool FindCfxResultPair(std::string path, std::string& summary, std::string& amplification);
+
+// The folder the folder picker chose: the folder part of the file the user
+// opened in it, with its trailing separator.
+std::string PickedFolder(const std::string& openedFile);
+
 }  // namespace veldra

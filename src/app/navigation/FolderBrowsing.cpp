@@ -1,0 +1,139 @@
+// The left column's handlers: the path panel and the folder pickers, the
+// folder tree's clicks and popup menu, and opening runs from outside the tree
+// (a drop, the command line).
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QUrl>
+
+#include "app/navigation/FolderTree.h"
+#include "app/navigation/PathPanel.h"
+#include "app/shell/Dialogs.h"
+#include "app/shell/ErrorReport.h"
+#include "app/shell/MainWindow.h"
+#include "app/views/TextGridModel.h"
+#include "core/import/CfxImport.h"
+#include "core/navigation/ResultFileList.h"
+#include "core/navigation/ResultItem.h"
+#include "core/shell/ShowSequence.h"
+
+namespace veldra::app {
+
+namespace {
+
+// A path from Qt (which writes "/") as the core's narrow text.
+std::string NarrowPath(const QString& path) {
+  return QFile::encodeName(QDir::toNativeSeparators(path)).toStdString();
+}
+
+}  // namespace
+
+bool TF_MAIN::SelectFolder(QString& path) {
+  const std::optional<QString> opened = CurrentDialogs().OpenFileInFolder(this, path);
+  if (!opened) return false;
+  path = FromNarrow(PickedFolder(NarrowPath(*opened)));
+  return true;
+}
+
+void TF_MAIN::pnPathDblClick() {
+  QString folder = FromNarrow(RootFolderOf(settings_.XlsxPaths));
+  if (!SelectFolder(folder)) return;
+  const std::string root = NarrowPath(folder);
+  pnPath_->SetCaption(FromNarrow(PathPanelCaption(root)));
+  // The new root is written with the settings at shutdown.
+  settings_.XlsxPaths = {root};
+  RunOperations([&] { return FillResultFileList(data_, settings_.XlsxPaths); });
+  shtv1_->SetRoot(folder, true);
+}
+
+void TF_MAIN::N4Click() {
+  const std::optional<QString> folder = CurrentDialogs().ExistingFolder(this, lastBrowsedFolder_);
+  if (!folder) return;
+  lastBrowsedFolder_ = *folder;
+  // The bare folder, as the browser gives it; the tree and the list stay
+  // until the next start.
+  const QString shown = QDir::toNativeSeparators(*folder);
+  pnPath_->SetCaption(shown);
+  settings_.XlsxPaths = {NarrowPath(shown)};
+  settings_.Save();
+}
+
+void TF_MAIN::EXPORT3Click() {
+  QString folder = FromNarrow(RootFolderOf({settings_.ResultPath}));
+  if (SelectFolder(folder)) settings_.ResultPath = NarrowPath(folder);
+}
+
+void TF_MAIN::shtv1Change(const QString& path) {
+  if (path.isEmpty()) return;
+  RunOperations([&] { return FillResultFileList(data_, {NarrowPath(path)}); });
+}
+
+void TF_MAIN::shtv1DblClick(const QString& path) {
+  RunOperations([&] { return OpenResultItem(data_, NarrowPath(path)); });
+}
+
+void TF_MAIN::shtv1MouseUp(const QString& path, const QPoint& globalPos) {
+  // "열기" is offered exactly for an item whose folder holds both .xlsx
+  // workbooks of a CFX96 run; it is decided before the menu shows.
+  popupPath_ = path;
+  std::string summary, amplification;
+  nmpOpen_->setVisible(!path.isEmpty() &&
+                       FindCfxResultPair(NarrowPath(path), summary, amplification));
+  PopupMenu1_->popup(globalPos);
+}
+
+void TF_MAIN::nmpOpenClick() {
+  // The CFX96 import whatever instrument is chosen; the message line is not
+  // emptied first.
+  RunOperations([&] { return OpenCfxFolder(data_, NarrowPath(popupPath_)); });
+}
+
+void TF_MAIN::RefreshTreeClick() {
+  shtv1_->Refresh();
+}
+
+void TF_MAIN::OpenDroppedItems(const QStringList& paths) {
+  if (paths.isEmpty()) return;
+  RunOperations([&] {
+    Changes changes = OpenResultItem(data_, NarrowPath(paths.first()));
+    if (paths.size() > 1 && data_.messageLine.empty()) {
+      data_.messageLine = NarrowPath(QString("%1 items were dropped; only the first was opened: %2")
+                                         .arg(paths.size())
+                                         .arg(QDir::toNativeSeparators(paths.first())));
+      changes |= Change::MessageLine;
+    }
+    return changes;
+  });
+}
+
+void TF_MAIN::SetStartupRequest(int instrumentIndex, const QString& path) {
+  startupInstrument_ = instrumentIndex;
+  startupPath_ = path;
+}
+
+void TF_MAIN::RunStartupRequest() {
+  if (startupInstrument_ >= 0) EquipmentClick(startupInstrument_);
+  if (!startupPath_.isEmpty()) OpenDroppedItems({startupPath_});
+}
+
+void TF_MAIN::dragEnterEvent(QDragEnterEvent* event) {
+  const QMimeData* mime = event->mimeData();
+  if (mime->hasUrls() && !mime->urls().isEmpty() && mime->urls().first().isLocalFile())
+    event->acceptProposedAction();
+}
+
+void TF_MAIN::dropEvent(QDropEvent* event) {
+  QStringList paths;
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) paths << url.toLocalFile();
+  if (paths.isEmpty()) return;
+  event->acceptProposedAction();
+  RunGuarded([&] { OpenDroppedItems(paths); });
+}
+
+}  // namespace veldra::app

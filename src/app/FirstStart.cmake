@@ -1,8 +1,8 @@
-# Run with cmake -P at build time: makes what a first start of veldra-viewer
-# needs beside it, without touching what is already there.
+# Run with cmake -P at build time: makes the demonstration runs that a first
+# start of veldra-viewer roots its folder tree at (the program finds them in
+# the build tree or, installed, in its share folder), once.
 #   DEMO_DIR   folder of demonstration runs
 #   GENERATOR  the run fixture generator (may be missing), PYTHON its interpreter
-#   INI        the settings file to write when there is none
 set(stamp "${DEMO_DIR}.generated")
 if(NOT EXISTS "${stamp}")
   file(MAKE_DIRECTORY "${DEMO_DIR}")
@@ -17,7 +17,3 @@ if(NOT EXISTS "${stamp}")
   endif()
 endif()
 
-if(NOT EXISTS "${INI}")
-  # The settings file keeps Windows line ends.
-  file(WRITE "${INI}" "[INST]\r\nCODE=0\r\n[PATH]\r\nXLSX=${DEMO_DIR}\r\n")
-endif()

@@ -17,6 +17,24 @@ bool IsExistingFolder(const std::string& path);
 // The user's home folder (the profile folder on Windows) without a trailing
 // separator; empty when the system cannot tell.
 std::string HomeFolder();
+
+// The program's folders in the user's profile, with a trailing separator; not
+// made here. Configuration: $XDG_CONFIG_HOME/veldra-viewer/ (~/.config/...
+// when unset; %APPDATA%\veldra-viewer\ on Windows). Data:
+// $XDG_DATA_HOME/veldra-viewer/ (~/.local/share/...; %LOCALAPPDATA% on
+// Windows). Empty when the home folder is unknown.
+std::string UserConfigFolder();
+std::string UserDataFolder();
+
+// Whether this process may create files in folder.
+bool IsWritableFolder(const std::string& folder);
+
+// Makes folder and its missing parents; true when it exists afterwards.
+bool MakeFolders(const std::string& folder);
+
+// Copies the folder `from` with everything in it to `to` (which must not
+// exist); true when the whole tree was copied. A failed copy leaves nothing.
+bool CopyFolderTree(const std::string& from, const std::string& to);
 bool IsExistingFile(const std::string& path);
 
 // Names (without folder) of the entries of folder whose name matches pattern,

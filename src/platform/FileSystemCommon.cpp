@@ -1,4 +1,6 @@
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/FileSystem.h"
 
@@ -51,6 +53,24 @@ bool MatchesFilePattern(const std::string& name, const std::string& pattern) {
   const std::string shortName = name.substr(0, nameDot + 4);
   return WildMatch(shortName.data(), shortName.data() + shortName.size(), pattern.data(),
                    pattern.data() + pattern.size());
+}
+
+bool CopyFolderTree(const std::string& from, const std::string& to) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path target(to);
+  if (fs::exists(target, error)) return false;
+  // Copy beside the target, then rename: a half-copied tree never appears.
+  const fs::path partial = target.string() + ".partial";
+  fs::remove_all(partial, error);
+  fs::create_directories(partial.parent_path(), error);
+  fs::copy(fs::path(from), partial, fs::copy_options::recursive, error);
+  if (!error) fs::rename(partial, target, error);
+  if (error) {
+    fs::remove_all(partial, error);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace veldra::platform

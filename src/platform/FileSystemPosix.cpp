@@ -23,6 +23,41 @@ std::string HomeFolder() {
   return {};
 }
 
+namespace {
+
+std::string XdgFolder(const char* variable, const char* fallback) {
+  std::string base;
+  if (const char* value = std::getenv(variable); value && *value == '/') {
+    base = value;
+  } else {
+    const std::string home = HomeFolder();
+    if (home.empty()) return {};
+    base = home + fallback;
+  }
+  if (base.back() != '/') base += '/';
+  return base + "veldra-viewer/";
+}
+
+}  // namespace
+
+std::string UserConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", "/.config"); }
+std::string UserDataFolder() { return XdgFolder("XDG_DATA_HOME", "/.local/share"); }
+
+bool IsWritableFolder(const std::string& folder) {
+  return IsExistingFolder(folder) && ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+bool MakeFolders(const std::string& folder) {
+  std::string path;
+  for (std::size_t i = 0; i <= folder.size(); ++i) {
+    if (i == folder.size() || folder[i] == '/') {
+      if (!path.empty() && !IsExistingFolder(path)) ::mkdir(path.c_str(), 0755);
+    }
+    if (i < folder.size()) path += folder[i];
+  }
+  return IsExistingFolder(folder);
+}
+
 bool IsExistingFile(const std::string& path) {
   struct stat st{};
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);

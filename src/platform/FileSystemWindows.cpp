@@ -16,6 +16,43 @@ std::string HomeFolder() {
   return n > 0 && n < sizeof buffer ? std::string(buffer, n) : std::string();
 }
 
+namespace {
+
+std::string ProfileFolder(const char* variable) {
+  char buffer[MAX_PATH + 1];
+  const DWORD n = GetEnvironmentVariableA(variable, buffer, sizeof buffer);
+  if (n == 0 || n >= sizeof buffer) return {};
+  return std::string(buffer, n) + "\\veldra-viewer\\";
+}
+
+}  // namespace
+
+std::string UserConfigFolder() { return ProfileFolder("APPDATA"); }
+std::string UserDataFolder() { return ProfileFolder("LOCALAPPDATA"); }
+
+bool IsWritableFolder(const std::string& folder) {
+  if (!IsExistingFolder(folder)) return false;
+  // Creating a file is the only sure test on Windows (ACLs, virtualisation).
+  std::string probe = folder;
+  if (probe.back() != '\\') probe += '\\';
+  probe += "veldra-write-test.tmp";
+  const HANDLE h = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(h);
+  return true;
+}
+
+bool MakeFolders(const std::string& folder) {
+  std::string path;
+  for (std::size_t i = 0; i <= folder.size(); ++i) {
+    if (i == folder.size() || folder[i] == '\\' || folder[i] == '/')
+      if (path.size() > 2 && !IsExistingFolder(path)) CreateDirectoryA(path.c_str(), nullptr);
+    if (i < folder.size()) path += folder[i];
+  }
+  return IsExistingFolder(folder);
+}
+
 bool IsExistingFile(const std::string& path) {
   const DWORD a = GetFileAttributesA(path.c_str());
   return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "TestNeeds.h"
 #include <unistd.h>
 
 #include <clocale>
@@ -136,7 +138,7 @@ TEST(Interpretation, CqNumbersIgnoreTheLocale) {
   std::setlocale(LC_NUMERIC, "C");
   ::unsetenv("LOCPATH");
   fs::remove_all(dir);
-  if (!comma) GTEST_SKIP() << "localedef cannot make a locale here";
+  VELDRA_NEEDS(comma, "localedef cannot make a locale here");
 }
 
 TEST(Interpretation, RowClasses) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ScratchFolder.h"
+#include "TestNeeds.h"
 
 namespace veldra::testing {
 
@@ -29,16 +30,10 @@ inline const std::filesystem::path& RunFixtures() {
 }
 
 // Without the generator the tests that need its runs skip, except where
-// VELDRA_REQUIRE_FIXTURES is set (the project's test command sets it, having
-// installed the generator's modules): there they fail.
-#define VELDRA_REQUIRE_RUN_FIXTURES()                                            \
-  do {                                                                           \
-    if (::veldra::testing::RunFixtures().empty()) {                              \
-      if (std::getenv("VELDRA_REQUIRE_FIXTURES"))                                \
-        FAIL() << "fixture generator could not run (python3 + xlwt + openpyxl)"; \
-      GTEST_SKIP() << "fixture generator unavailable (python3 + xlwt)";          \
-    }                                                                            \
-  } while (0)
+// everything is required (TestNeeds.h): there they fail.
+#define VELDRA_REQUIRE_RUN_FIXTURES()                              \
+  VELDRA_NEEDS(!::veldra::testing::RunFixtures().empty(),          \
+               "the fixture generator could not run (python3 + xlwt + openpyxl)")
 
 inline std::string ReadFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);

@@ -292,6 +292,61 @@ TEST_F(SettingsTest, ReadOnlyFolderWithoutFileFailsAndCreatesNothing) {
   ::chmod(folder_.c_str(), 0755);
 }
 
+// Points $XDG_CONFIG_HOME at a folder of the test while it lives.
+class ConfigHome {
+ public:
+  explicit ConfigHome(const std::string& folder) {
+    if (const char* old = std::getenv("XDG_CONFIG_HOME")) old_ = old;
+    ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+  }
+  ~ConfigHome() {
+    if (old_)
+      ::setenv("XDG_CONFIG_HOME", old_->c_str(), 1);
+    else
+      ::unsetenv("XDG_CONFIG_HOME");
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+TEST_F(SettingsTest, AnInstalledProgramKeepsItsSettingsInTheUsersFolder) {
+  // bin/ beside share/veldra-viewer/pnResult2.xls: an installed program, even
+  // where its folder is writable (as for root).
+  fs::create_directories(folder_ + "/bin");
+  fs::create_directories(folder_ + "/share/veldra-viewer");
+  std::ofstream(folder_ + "/share/veldra-viewer/pnResult2.xls") << "x";
+  test::ScratchFolder config;
+  const ConfigHome home(config.path().string());
+  {
+    TGlobalVar settings(folder_ + "/bin");
+    EXPECT_EQ(settings.SettingsFolder, config.path().string() + "/veldra-viewer/");
+    settings.InstCode = "1";
+    settings.Save();  // makes the folder
+  }
+  EXPECT_TRUE(fs::exists(config.File("veldra-viewer/MORVEX.Ini")));
+  EXPECT_FALSE(fs::exists(folder_ + "/bin/MORVEX.Ini"));
+  EXPECT_EQ(TGlobalVar(folder_ + "/bin").InstCode, "1");
+  // A portable copy (the reference table beside it) keeps them beside it.
+  std::ofstream(folder_ + "/bin/pnResult2.xls") << "x";
+  EXPECT_EQ(TGlobalVar(folder_ + "/bin").SettingsFolder, folder_ + "/bin/");
+}
+
+TEST_F(SettingsTest, AReadOnlyProgramFolderKeepsTheSettingsInTheUsersFolder) {
+  test::ScratchFolder config;
+  const ConfigHome home(config.path().string());
+  ASSERT_EQ(::chmod(folder_.c_str(), 0555), 0);
+  if (CanCreateFileIn(folder_)) GTEST_SKIP() << "folder permissions do not bind this user (root)";
+  {
+    TGlobalVar settings(folder_);
+    EXPECT_EQ(settings.SettingsFolder, config.path().string() + "/veldra-viewer/");
+    settings.Save();
+  }
+  EXPECT_TRUE(fs::exists(config.File("veldra-viewer/MORVEX.Ini")));
+  EXPECT_TRUE(FolderEntries().empty());
+  ::chmod(folder_.c_str(), 0755);
+}
+
 TEST_F(SettingsTest, ReadOnlyFileIsNotReplaced) {
   WriteIni(kFreshFile);
   ASSERT_EQ(::chmod(IniPath().c_str(), 0444), 0);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestNeeds.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -39,7 +41,7 @@ book(d + '/names.xls', [('Setup', [(0, 0, 'first')]), ('RESULTS', [(0, 0, 'resul
   }
   static void TearDownTestSuite() { folder_.reset(); }
   void SetUp() override {
-    if (!ready_) GTEST_SKIP() << "python3 with xlwt unavailable";
+    VELDRA_NEEDS(ready_, "python3 with xlwt unavailable");
   }
   static std::string Path(const char* name) { return folder_->File(name).string(); }
 

@@ -2,6 +2,8 @@
 // (xlwt plus hand-made records), damaged variants of them, and real instrument exports.
 #include <gtest/gtest.h>
 
+#include "TestNeeds.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -71,7 +73,7 @@ class XlsReaderTest : public ::testing::Test {
   static void TearDownTestSuite() { folder_.reset(); }
 
   void SetUp() override {
-    if (!ready_) GTEST_SKIP() << "/usr/bin/python3 with xlwt is needed to make the fixtures";
+    VELDRA_NEEDS(ready_, "/usr/bin/python3 with xlwt is needed to make the fixtures");
   }
 
   static std::string Fixture(const char* name) { return folder_->File(name).string(); }

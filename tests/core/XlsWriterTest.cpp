@@ -3,6 +3,8 @@
 // back by the project's reader and by xlrd (XlsWriterCheck.py), and their
 // record structure is checked here where no reader looks.
 #include <gtest/gtest.h>
+
+#include "TestNeeds.h"
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef __linux__
@@ -535,7 +537,7 @@ TEST(XlsSstWriterTest, SplitsStringsAcrossContinueRecords) {
 // A pair of UTF-16 surrogates never straddles two records: xlrd decodes each
 // record's part alone and would fail on half a pair.
 TEST_F(XlsWriterTest, KeepsSurrogatePairsInOneRecord) {
-  if (!HaveXlrd()) GTEST_SKIP() << "python3 with xlrd and xlwt is not installed";
+  VELDRA_NEEDS(HaveXlrd(), "python3 with xlrd and xlwt is not installed");
   const std::string emoji = "\xF0\x9F\x98\x80";  // U+1F600, two UTF-16 units
   std::string longText;
   for (int i = 0; i < 6000; ++i) longText += emoji;
@@ -554,7 +556,7 @@ TEST_F(XlsWriterTest, KeepsSurrogatePairsInOneRecord) {
 // ---- a new workbook ---------------------------------------------------------------
 
 TEST_F(XlsWriterTest, NewWorkbookHoldsValuesLooksAndSizes) {
-  if (!HaveXlrd()) GTEST_SKIP() << "python3 with xlrd and xlwt is not installed";
+  VELDRA_NEEDS(HaveXlrd(), "python3 with xlrd and xlwt is not installed");
   TextGrid grid = ResultGrid();
   grid.SetCell(11, 1, " Positive ");  // text keeps its spaces
   grid.SetCell(11, 2, "TRUE");
@@ -654,7 +656,7 @@ TEST_F(XlsWriterTest, NewWorkbookHoldsValuesLooksAndSizes) {
 // A table whose shared strings need CONTINUE records and whose rows fill many
 // DBCELL blocks, read back exactly.
 TEST_F(XlsWriterTest, LargeTableKeepsEveryText) {
-  if (!HaveXlrd()) GTEST_SKIP() << "python3 with xlrd and xlwt is not installed";
+  VELDRA_NEEDS(HaveXlrd(), "python3 with xlrd and xlwt is not installed");
   TextGrid g(3, 3000);
   for (int r = 0; r < 3000; ++r) {
     g.SetCell(0, r, "row " + std::to_string(r) + " \xCE\x94" + std::string(r % 23, 'x'));
@@ -675,7 +677,7 @@ TEST_F(XlsWriterTest, LargeTableKeepsEveryText) {
 }
 
 TEST_F(XlsWriterTest, SmallWorkbookStreamStaysOutOfTheMiniStream) {
-  if (!HaveXlrd()) GTEST_SKIP() << "python3 with xlrd and xlwt is not installed";
+  VELDRA_NEEDS(HaveXlrd(), "python3 with xlrd and xlwt is not installed");
   TextGrid g(1, 1);
   g.SetCell(0, 0, "x");
   const fs::path file = dir_ / "small.xls";
@@ -767,13 +769,13 @@ TEST_P(XlsWriterAppendTest, AppendsTwice) {
   const AppendTwiceCase& c = GetParam();
   fs::path source;
   if (c.realPath == nullptr) {
-    if (!HaveXlrd()) GTEST_SKIP() << "python3 with xlrd and xlwt is not installed";
+    VELDRA_NEEDS(HaveXlrd(), "python3 with xlrd and xlwt is not installed");
     source = dir_ / "xlwt-source.xls";
     ASSERT_EQ(RunCheck("xlwt", source).size(), 0u);
   } else {
     const fs::path real = RealData() / c.realPath;
     if (!fs::exists(real)) GTEST_SKIP() << c.missing;
-    if (!HaveXlrd()) GTEST_SKIP() << "python3 with xlrd and xlwt is not installed";
+    VELDRA_NEEDS(HaveXlrd(), "python3 with xlrd and xlwt is not installed");
     source = real;
     if (fs::is_directory(real))
       for (const auto& e : fs::directory_iterator(real)) source = e.path();
@@ -865,7 +867,7 @@ INSTANTIATE_TEST_SUITE_P(, XlsWriterAppendTest, ::testing::ValuesIn(kAppendTwice
 // Storages and streams of other parts (a VBA project, document properties)
 // come through with their names, bytes and class ids.
 TEST_F(XlsWriterTest, AppendKeepsStoragesAndStreams) {
-  if (!HaveXlrd()) GTEST_SKIP() << "python3 with xlrd and xlwt is not installed";
+  VELDRA_NEEDS(HaveXlrd(), "python3 with xlrd and xlwt is not installed");
   TextGrid first(2, 2);
   first.SetCell(0, 0, "kept");
   const Bytes workbook = WorkbookStreamOf(BuildNewXlsWorkbook(first, {}, "x"));
@@ -1103,7 +1105,7 @@ TEST_F(XlsWriterTest, ReplacedFileKeepsPermissionsAndLinks) {
 
 TEST_F(XlsWriterTest, CommandWritesAndAppendsRows) {
   if (!fs::exists(VELDRA_CLI)) GTEST_SKIP() << "veldra-cli is not built";
-  if (!HaveXlrd()) GTEST_SKIP() << "python3 with xlrd and xlwt is not installed";
+  VELDRA_NEEDS(HaveXlrd(), "python3 with xlrd and xlwt is not installed");
   const fs::path rows = dir_ / "rows.txt";
   {
     std::ofstream out(rows, std::ios::binary);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include <cstdio>
 #include <exception>
 
 #include "app/views/TextGridModel.h"
@@ -24,6 +25,8 @@ QString ErrorText(const std::exception& error) {
 }  // namespace
 
 void ShowErrorBox(const QString& text) {
+  // Also on standard error, where a script that started the viewer sees it.
+  std::fprintf(stderr, "veldra-viewer: %s\n", text.toLocal8Bit().constData());
   ShowBox(QMessageBox::Critical, text);
 }
 

@@ -474,7 +474,7 @@ void TF_MAIN::FormShow() {
     shtv1_->SetRoot(QFile::decodeName(QByteArray::fromStdString(root)), true);
   changes |= FillResultFileList(data_, settings_.XlsxPaths);  // 4
   changes |= Change::ReferenceTable;
-  ImportSheet(settings_.ExePath + kReferenceTableFileName, "", data_.gdTemp);  // 5
+  ImportSheet(ReferenceTablePath(settings_.ExePath), "", data_.gdTemp);  // 5
   const int index = InstCodeToIndex(settings_.InstCode);                       // 6
   {
     const QSignalBlocker blocker(cmbxINM_);

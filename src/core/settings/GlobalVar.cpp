@@ -56,8 +56,24 @@ SettingsFile ReadSettingsFile(const std::string& path) {
 
 }  // namespace
 
+std::string InstalledShareFolder(const std::string& exeFolder) {
+  const char sep = platform::kPathSeparator;
+  return FolderWithSeparator(exeFolder) + ".." + sep + "share" + sep + "veldra-viewer" + sep;
+}
+
+std::string SettingsFolderFor(const std::string& exeFolder) {
+  const std::string beside = FolderWithSeparator(exeFolder);
+  if (platform::IsExistingFile(beside + kSettingsFileName)) return beside;
+  const bool installed = !platform::IsExistingFile(beside + "pnResult2.xls") &&
+                         platform::IsExistingFile(InstalledShareFolder(exeFolder) + "pnResult2.xls");
+  if (!installed && platform::IsWritableFolder(beside)) return beside;
+  const std::string user = platform::UserConfigFolder();
+  return user.empty() ? beside : user;
+}
+
 TGlobalVar::TGlobalVar(std::string exeFolder)
     : ExePath(FolderWithSeparator(std::move(exeFolder))),
+      SettingsFolder(SettingsFolderFor(ExePath)),
       shutdownSaveFailure_(ReportToStandardError) {
   Load();
 }
@@ -89,13 +105,21 @@ void TGlobalVar::Load() {
 
 std::string FirstStartResultRoot(const std::string& exePath) {
   const char sep = platform::kPathSeparator;
-  const std::string demo = std::string("demo-runs");
-  for (const std::string& candidate :
-       {exePath + demo,                                                          // beside
-        exePath + ".." + sep + "share" + sep + "veldra-viewer" + sep + demo,  // installed
-        exePath + ".." + sep + ".." + sep + demo}) {                          // build tree
-    if (platform::IsExistingFolder(candidate)) return candidate;
+  const std::string demo = "demo-runs";
+  if (platform::IsExistingFolder(exePath + demo)) return exePath + demo;  // beside
+  const std::string installed = InstalledShareFolder(exePath) + demo;
+  if (platform::IsExistingFolder(installed)) {
+    // A read-only installed copy is copied once to the user's data folder, so
+    // that exports into the run folders can be tried.
+    if (platform::IsWritableFolder(installed)) return installed;
+    const std::string data = platform::UserDataFolder();
+    if (data.empty()) return installed;
+    const std::string copy = data + demo;
+    if (platform::IsExistingFolder(copy) || platform::CopyFolderTree(installed, copy)) return copy;
+    return installed;
   }
+  const std::string buildTree = exePath + ".." + sep + ".." + sep + demo;
+  if (platform::IsExistingFolder(buildTree)) return buildTree;
   return platform::HomeFolder();
 }
 
@@ -110,6 +134,9 @@ void TGlobalVar::Save() const {
   const std::string bytes = ini.Serialize();
   if (current.status == Status::kRead && bytes == current.bytes) return;
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  // The user's configuration folder may not exist yet.
+  if (current.status == Status::kMissing && SettingsFolder != ExePath)
+    platform::MakeFolders(SettingsFolder);
   if (WriteFileAtomically(path, {data, bytes.size()}))
     throw Error(ErrorKind::kSettingsFile).InFile(path);
 }

@@ -18,8 +18,9 @@ inline constexpr char kSettingsFileName[] = "MORVEX.Ini";
 inline constexpr std::size_t kMaxSettingsFileBytes = std::size_t{1} << 20;
 
 // The application's settings. One object, GVar, lives for the whole process:
-// it reads "MORVEX.Ini" from the executable's folder when created and writes
-// its keys back when destroyed, and whenever Save is called.
+// it reads "MORVEX.Ini" when created and writes its keys back when destroyed,
+// and whenever Save is called. The file lies in SettingsFolderFor's folder:
+// beside the program, or in the user's configuration folder.
 //
 // Keys read, in this order (default when absent or not a number):
 //   [DISP] MTOP 100, MLFT 100, MWIDTH 1000, MHEIGHT 700 (integers)
@@ -51,8 +52,8 @@ class TGlobalVar {
   // the file and the fields unchanged, when the file cannot be written.
   void Save() const;
 
-  // ExePath + "MORVEX.Ini".
-  std::string SettingsFilePath() const { return ExePath + kSettingsFileName; }
+  // SettingsFolder + "MORVEX.Ini".
+  std::string SettingsFilePath() const { return SettingsFolder + kSettingsFileName; }
 
   // The field side of Load and Save, on a file already in memory.
   void LoadFrom(const IniFile& ini);
@@ -67,6 +68,7 @@ class TGlobalVar {
 
   std::string InstCode;  // selected instrument: "0", "1", "2" or "-1"; kept as read
   std::string ExePath;   // the executable's folder, with a trailing separator
+  std::string SettingsFolder;  // where the settings file lies, with a trailing separator
   std::int32_t ModeTime = 0;
   std::int32_t MainTop = 0;
   std::int32_t MainLeft = 0;
@@ -95,5 +97,16 @@ void FreeGVar();
 // The result root of a first start: the demonstration runs beside the program,
 // in the installed share folder or in the build tree, else the home folder.
 std::string FirstStartResultRoot(const std::string& exePath);
+
+// The share folder of an installed program (exeFolder/../share/veldra-viewer/),
+// where the reference table and the demonstration runs lie.
+std::string InstalledShareFolder(const std::string& exeFolder);
+
+// Where the settings file lies: beside the program when one is there, or when
+// the program is a portable copy (its reference table beside it, not only in
+// the installed share folder) whose folder is writable; otherwise in the
+// user's configuration folder. See docs/decisions.md, "Settings beside a
+// portable copy, in the user's folder for an installed program".
+std::string SettingsFolderFor(const std::string& exeFolder);
 
 }  // namespace veldra

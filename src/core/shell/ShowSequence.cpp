@@ -4,10 +4,19 @@
 #include <cstdint>
 
 #include "core/table/ResultColumns.h"
+#include "core/settings/GlobalVar.h"
 #include "core/settings/IniFile.h"
+#include "platform/FileSystem.h"
 #include "platform/NarrowText.h"
 
 namespace veldra {
+
+std::string ReferenceTablePath(const std::string& exePath) {
+  const std::string beside = exePath + kReferenceTableFileName;
+  if (platform::IsExistingFile(beside)) return beside;
+  const std::string installed = InstalledShareFolder(exePath) + kReferenceTableFileName;
+  return platform::IsExistingFile(installed) ? installed : beside;
+}
 
 std::string RootFolderOf(const std::vector<std::string>& xlsxPaths) {
   const std::string text = JoinTextList(xlsxPaths);

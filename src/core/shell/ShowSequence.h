@@ -14,6 +14,10 @@ namespace veldra {
 // Name of the reference table workbook in the executable's folder.
 inline constexpr char kReferenceTableFileName[] = "pnResult2.xls";
 
+// Where the reference table is read from: beside the program, else in the
+// installed share folder.
+std::string ReferenceTablePath(const std::string& exePath);
+
 // The result root folder: the lines of the list joined, each followed by
 // CR LF, with blanks and control characters trimmed at both ends.
 std::string RootFolderOf(const std::vector<std::string>& xlsxPaths);

@@ -125,10 +125,13 @@ void InstrumentSelectionTest::ChangeClearsOnlyWithTwoDataRows_data() {
 void InstrumentSelectionTest::ChangeClearsOnlyWithTwoDataRows() {
   QFETCH(int, dataRows);
   QFETCH(bool, cleared);
-  LoadResultSet(dataRows);
-  ViewerData& viewer = run_->window().data();
+  // Row 1 is made current first: moving the current row shows that row's
+  // well in the raw rows and curves, which the result set below then sets.
   auto* gdIf = run_->Find<app::GridView>("gdIf");
   gdIf->SetCurrentGridRow(1);
+  LoadResultSet(dataRows);
+  ViewerData& viewer = run_->window().data();
+  QCOMPARE(gdIf->CurrentGridCell().second, 1);
 
   run_->Find<QAction>("AC2")->trigger();
 
@@ -146,8 +149,9 @@ void InstrumentSelectionTest::ChangeClearsOnlyWithTwoDataRows() {
   QCOMPARE(viewer.gdHole.selectionRectangle, !cleared);
   auto* chart = run_->Find<app::CurveChart>("Chart1");
   for (int s = 0; s < 3; ++s) QCOMPARE(chart->Series(s)->count(), cleared ? 0 : 2);
-  // Never reset by an instrument change.
-  QCOMPARE(viewer.gdRaw.grid.Cell(0, 1), "A1");
+  // The change itself leaves the raw rows; a clearing change makes the empty
+  // row 2 current, and showing that row empties them.
+  QCOMPARE(viewer.gdRaw.grid.Cell(0, 1), cleared ? "" : "A1");
 }
 
 void InstrumentSelectionTest::FastAndBackChangesEverything() {

@@ -109,6 +109,9 @@ TF_MAIN::TF_MAIN(TGlobalVar& settings, QWidget* parent)
   setAcceptDrops(true);
   // FILE > PATH's browser opens first where the program was started.
   lastBrowsedFolder_ = QDir::currentPath();
+  // Connected once the views show the data, so that making row 1 current
+  // above shows nothing before the show sequence.
+  WireResultViews();
 }
 
 TF_MAIN::~TF_MAIN() {
@@ -269,11 +272,10 @@ QWidget* TF_MAIN::BuildCentre() {
   for (const ResultColumnInfo& column : kResultColumns) widths.push_back(column.designWidth);
   gdIf_->SetDesignWidths(widths);
   gdIf_->horizontalHeader()->setStretchLastSection(true);
-  gdIf_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  gdIf_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   gdIf_->Model()->SetLook([this](int col, int row) {
     GridCellLook look;
-    if (auto c = ResultFontColor(data_.gdIf.Grid(), col, row)) look.foreground = ToQColor(*c);
+    if (auto c = gdIfGetCellColor(col, row)) look.foreground = ToQColor(*c);
+    look.alignment = gdIfGetAlignment(col, row);
     return look;
   });
   centreLayout->addWidget(gdIf_);
@@ -394,8 +396,11 @@ void TF_MAIN::WireCore() {
 // ---------------------------------------------------------------- changes
 
 void TF_MAIN::ApplyChanges(Changes changes) {
-  if (changes.Has(Change::ResultList)) gdIf_->Update();
-  if (changes.Has(Change::ResultListCurrent)) gdIf_->SetCurrentGridRow(data_.gdIfState.currentRow);
+  if (changes.Has(Change::ResultList)) {
+    gdIf_->Update();
+    ShowSortIndicator(false);
+  }
+  if (changes.Has(Change::ResultListCurrent)) ShowResultListState();
   if (changes.Has(Change::Counters)) {
     TPcnt_->setText(QString::number(data_.gdIf.PosCount()));
     TNCNT_->setText(QString::number(data_.gdIf.NegCount()));
@@ -406,7 +411,11 @@ void TF_MAIN::ApplyChanges(Changes changes) {
     gdHole_->setCurrentIndex(gdHole_->Model()->index(plate.currentRow - 1, plate.currentCol - 1));
   }
   if (changes.Has(Change::RawRows)) gdRaw_->Update();
-  if (changes.Has(Change::Curves)) Chart1_->Update();
+  if (changes.Has(Change::Curves)) {
+    Chart1_->SetAxisTitles("Cycle",
+                           QString::fromUtf8(FamilyTable(data_.instrument.family).curveValueTitle));
+    Chart1_->Update();
+  }
   if (changes.Has(Change::ResultSetList)) {
     gdList_->Update();
     gdList_->SetCurrentGridRow(data_.gdListRow);

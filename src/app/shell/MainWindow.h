@@ -3,8 +3,10 @@
 #include <QMainWindow>
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "core/data/Changes.h"
+#include "core/data/Color.h"
 #include "core/data/ViewerData.h"
 #include "core/settings/GlobalVar.h"
 #include "core/shell/InstrumentSelection.h"
@@ -81,6 +83,28 @@ class TF_MAIN : public QMainWindow {
   void ClearResultList();
   void ClearPlateMap();
   void ClearChartSeries();
+
+  // --- result views ---
+  // The result list gdIf: the font colour and the alignment of a cell, a
+  // click on a cell (row 0 the header), a move of the current cell (by mouse,
+  // by keyboard or set by the program) and a change of the selected rows.
+  std::optional<Color> gdIfGetCellColor(int col, int row) const;
+  Qt::Alignment gdIfGetAlignment(int col, int row) const;
+  void gdIfClickCell(int row, int col);
+  void gdIfClick();
+  void gdIfSelectionChanged(int top, int bottom);
+  // A click on a cell of the plate map gdHole (row 0 the header row, col 0
+  // the row headers).
+  void gdHoleClickCell(int row, int col);
+  // Ctrl+C on the result list: the selected rows with the header, as text.
+  void gdIfCopy();
+  // The looks and signals of the result list, the plate map and the raw rows.
+  void WireResultViews();
+  // Shows gdIfState in the list: its current row, its selected rows.
+  void ShowResultListState();
+  // The sort indicator of the list's header, from gdIfState, or none.
+  void ShowSortIndicator(bool shown);
+  // --- end of result views ---
 
   // Updates the views that show what changed.
   void ApplyChanges(Changes changes);

@@ -1,7 +1,9 @@
 #include "app/views/CurveChart.h"
 
 #include <QChart>
+#include <QCursor>
 #include <QLineSeries>
+#include <QToolTip>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
@@ -25,10 +27,20 @@ CurveChart::CurveChart(const ChartSeries* series, QWidget* parent)
   bottom_ = new QValueAxis(chart);
   left_ = new QValueAxis(chart);
   bottom_->setLabelFormat("%d");
+  // A label every 10 cycles with one minor tick between; no axis line.
+  bottom_->setTickType(QValueAxis::TicksDynamic);
+  bottom_->setTickAnchor(0);
+  bottom_->setTickInterval(10);
+  bottom_->setMinorTickCount(1);
+  bottom_->setLineVisible(false);
   left_->setLabelFormat("%g");
   chart->addAxis(bottom_, Qt::AlignBottom);
   chart->addAxis(left_, Qt::AlignLeft);
   static const char* const kNames[] = {"RdRp", "E", "IC"};
+  QFont titleFont = font();
+  titleFont.setPixelSize(11);
+  bottom_->setTitleFont(titleFont);
+  left_->setTitleFont(titleFont);
   for (int i = 0; i < 3; ++i) {
     lines_[i] = new QLineSeries(chart);
     lines_[i]->setName(kNames[i]);
@@ -36,6 +48,12 @@ CurveChart::CurveChart(const ChartSeries* series, QWidget* parent)
     chart->addSeries(lines_[i]);
     lines_[i]->attachAxis(bottom_);
     lines_[i]->attachAxis(left_);
+    connect(lines_[i], &QLineSeries::hovered, this, [this, i](const QPointF& point, bool on) {
+      if (on)
+        QToolTip::showText(QCursor::pos(), PointToolTip(i, point.x()), this);
+      else
+        QToolTip::hideText();
+    });
   }
   setChart(chart);
   setRenderHint(QPainter::Antialiasing);
@@ -67,8 +85,26 @@ void CurveChart::Update() {
   if (maxY <= minY) maxY = minY + 1;
   bottom_->setRange(minX, maxX);
   left_->setRange(minY, maxY);
+  left_->applyNiceNumbers();
   bottom_->setVisible(series_->axesVisible);
   left_->setVisible(series_->axesVisible);
+}
+
+void CurveChart::SetAxisTitles(const QString& bottom, const QString& left) {
+  bottom_->setTitleText(bottom);
+  left_->setTitleText(left);
+}
+
+QString CurveChart::PointToolTip(int index, double x) const {
+  if (index < 0 || index > 2) return {};
+  const std::vector<CurvePoint>& points = series_->series[static_cast<std::size_t>(index)];
+  const CurvePoint* nearest = nullptr;
+  for (const CurvePoint& p : points)
+    if (!nearest || std::abs(p.x - x) < std::abs(nearest->x - x)) nearest = &p;
+  if (!nearest) return {};
+  return QString("%1\n%2 %3\n%4 %5")
+      .arg(lines_[index]->name(), bottom_->titleText(), QString::number(nearest->x),
+           left_->titleText(), QString::number(nearest->y, 'g', 8));
 }
 
 }  // namespace veldra::app

@@ -23,6 +23,11 @@ class CurveChart : public QChartView {
 
   // Re-reads the points and the axes' visibility.
   void Update();
+  // Titles of the bottom (cycle) and the left (value) axis.
+  void SetAxisTitles(const QString& bottom, const QString& left);
+  // What the tooltip says of the point of series `index` nearest to x: the
+  // curve, its cycle and its value; empty when the series has no point.
+  QString PointToolTip(int index, double x) const;
   QLineSeries* Series(int index) const { return lines_[index]; }
   QValueAxis* BottomAxis() const { return bottom_; }
   QValueAxis* LeftAxis() const { return left_; }

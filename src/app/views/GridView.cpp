@@ -45,10 +45,10 @@ void GridView::SetDesignWidths(std::vector<int> widths) {
   ApplyWidths();
 }
 
-void GridView::SetRowHeight(int pixels) {
+void GridView::SetRowHeight(int pixels, int headerPixels) {
   verticalHeader()->setMinimumSectionSize(1);
   verticalHeader()->setDefaultSectionSize(pixels);
-  horizontalHeader()->setFixedHeight(pixels);
+  horizontalHeader()->setFixedHeight(headerPixels > 0 ? headerPixels : pixels);
 }
 
 void GridView::Update() {

@@ -19,7 +19,8 @@ class GridView : public QTableView {
   TextGridModel* Model() const { return model_; }
 
   void SetDesignWidths(std::vector<int> widths);
-  void SetRowHeight(int pixels);
+  // Height of the data rows and of the header row (the same when not given).
+  void SetRowHeight(int pixels, int headerPixels = -1);
   // Rows the mouse wheel moves per notch; 0 leaves the platform's step.
   void SetWheelStep(int rows) { wheelStep_ = rows; }
   int WheelStep() const { return wheelStep_; }

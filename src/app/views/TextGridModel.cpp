@@ -75,7 +75,15 @@ QVariant TextGridModel::data(const QModelIndex& index, int role) const {
       return FromNarrow(text);
     }
     case Qt::TextAlignmentRole:
+      if (look_)
+        if (auto a = look_(col, row).alignment) return QVariant::fromValue(*a);
       return QVariant::fromValue(alignment_);
+    case Qt::ToolTipRole:
+      if (toolTip_) {
+        const QString tip = toolTip_(col, row);
+        if (!tip.isEmpty()) return tip;
+      }
+      return {};
     case Qt::BackgroundRole:
       if (look_)
         if (auto c = look_(col, row).background) return *c;

@@ -15,6 +15,7 @@ struct GridCellLook {
   std::optional<QColor> background;
   std::optional<QColor> foreground;
   std::optional<QColor> outline;  // a frame around the cell
+  std::optional<Qt::Alignment> alignment;  // else the model's alignment
 };
 
 // Shows a core TextGrid, read-only. Row 0 of the grid is the horizontal
@@ -29,11 +30,14 @@ class TextGridModel : public QAbstractTableModel {
  public:
   // Looks up the look of grid cell (col, row).
   using LookFn = std::function<GridCellLook(int col, int row)>;
+  // Looks up the tooltip of grid cell (col, row); empty for none.
+  using ToolTipFn = std::function<QString(int col, int row)>;
   static constexpr int kOutlineRole = Qt::UserRole + 1;
 
   TextGridModel(const TextGrid* grid, bool headerColumn, QObject* parent = nullptr);
 
   void SetLook(LookFn look) { look_ = std::move(look); }
+  void SetToolTip(ToolTipFn toolTip) { toolTip_ = std::move(toolTip); }
   void SetAlignment(Qt::Alignment alignment) { alignment_ = alignment; }
   // Each non-empty cell's whole text as its tooltip (for cells that show
   // long paths).
@@ -62,6 +66,7 @@ class TextGridModel : public QAbstractTableModel {
   int rows_ = 0;
   int cols_ = 0;
   LookFn look_;
+  ToolTipFn toolTip_;
   Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
   bool textToolTips_ = false;
 };

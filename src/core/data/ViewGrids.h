@@ -53,13 +53,16 @@ struct ChartSeries {
 };
 
 // The result list's own state beside its table: the current row, the
-// selected rows (top to bottom) and the direction of the last header sort.
+// selected rows (top to bottom), and the column and direction of the last
+// header sort. The direction is one for the whole list and starts ascending,
+// so the first header click sorts descending.
 enum class SortDirection { None, Ascending, Descending };
 struct ResultListState {
   int currentRow = 1;
   int selectionTop = 1;
   int selectionBottom = 1;
-  SortDirection sortDirection = SortDirection::None;
+  int sortColumn = 0;
+  SortDirection sortDirection = SortDirection::Ascending;
 };
 
 }  // namespace veldra

@@ -1,6 +1,5 @@
 // The CFX96 import: a folder with a Quantification Summary and a
 // Quantification Amplification Results workbook.
-#include <array>
 #include <vector>
 
 #include "core/import/CfxImport.h"
@@ -21,25 +20,6 @@ bool Contains(const std::string& s, const char* part) { return s.find(part) != s
 
 bool IsLockFile(const std::string& name) {
   return !name.empty() && (name[0] == '~' || name[0] == '$');
-}
-
-// Grid columns of the summary's fields, found by their header texts in the
-// header row; a header that is not there keeps the classic column (B..F).
-// See docs/decisions.md, "CFX96 Summary columns found by their headers".
-RecordColumns FindSummaryColumns(const TextGrid& grid, int headerRow) {
-  RecordColumns cols = FamilyTable(InstrumentFamily::Cfx96).recordColumns;
-  const std::array<std::pair<const char*, int*>, 5> fields = {{{"Well", &cols.well},
-                                                               {"Fluor", &cols.dye},
-                                                               {"Content", &cols.content},
-                                                               {"Sample", &cols.sample},
-                                                               {"Cq", &cols.cq}}};
-  for (const auto& [header, column] : fields)
-    for (int c = 0; c < grid.ColCount(); ++c)
-      if (grid.Cell(c, headerRow) == header) {
-        *column = c;
-        break;
-      }
-  return cols;
 }
 
 // The Amplification Results workbook that belongs to a Summary: the last one

@@ -1,5 +1,8 @@
 #include "core/table/InstrumentFamily.h"
 
+#include <array>
+#include <utility>
+
 namespace veldra {
 
 namespace {
@@ -19,6 +22,7 @@ constexpr InstrumentFamilyTable kCfx96{
     1,
     true,
     CfxClass,
+    "RFU",
 };
 
 constexpr InstrumentFamilyTable kAb7500{
@@ -31,6 +35,7 @@ constexpr InstrumentFamilyTable kAb7500{
     9,
     false,
     AbClass,
+    "\xCE\x94Rn",  // ΔRn
 };
 
 }  // namespace
@@ -43,6 +48,25 @@ SelectedInstrument SelectInstrument(int index) { return {index, InstrumentFamily
 
 const InstrumentFamilyTable& FamilyTable(InstrumentFamily family) {
   return family == InstrumentFamily::Cfx96 ? kCfx96 : kAb7500;
+}
+
+// Grid columns of the summary's fields, found by their header texts in the
+// header row; a header that is not there keeps the classic column (B..F).
+// See docs/decisions.md, "CFX96 Summary columns found by their headers".
+RecordColumns FindSummaryColumns(const TextGrid& grid, int headerRow) {
+  RecordColumns cols = FamilyTable(InstrumentFamily::Cfx96).recordColumns;
+  const std::array<std::pair<const char*, int*>, 5> fields = {{{"Well", &cols.well},
+                                                               {"Fluor", &cols.dye},
+                                                               {"Content", &cols.content},
+                                                               {"Sample", &cols.sample},
+                                                               {"Cq", &cols.cq}}};
+  for (const auto& [header, column] : fields)
+    for (int c = 0; c < grid.ColCount(); ++c)
+      if (grid.Cell(c, headerRow) == header) {
+        *column = c;
+        break;
+      }
+  return cols;
 }
 
 }  // namespace veldra

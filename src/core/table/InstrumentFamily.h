@@ -5,6 +5,7 @@
 
 #include "core/interpretation/Interpretation.h"
 #include "core/table/ResultColumns.h"
+#include "core/workbook/TextGrid.h"
 
 namespace veldra {
 
@@ -76,8 +77,16 @@ struct InstrumentFamilyTable {
   bool controlSampleFromContent;
   // The class of a row for the interpretation, from its sample and content.
   RowClass (*rowClass)(const std::string& sample, const std::string& content);
+  // What the curves' values are, as the export's amplification data names
+  // them (UTF-8): the chart's value axis title.
+  const char* curveValueTitle;
 };
 
 const InstrumentFamilyTable& FamilyTable(InstrumentFamily family);
+
+// The CFX96 Summary's columns found by their header texts in the header row;
+// a header that is not there keeps the classic column (B..F). The import's
+// records and a well's raw rows read the same columns.
+RecordColumns FindSummaryColumns(const TextGrid& grid, int headerRow);
 
 }  // namespace veldra

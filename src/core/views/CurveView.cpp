@@ -1,6 +1,61 @@
 #include "core/views/CurveView.h"
 
+#include <array>
+
+#include "core/interpretation/Interpretation.h"
+
 namespace veldra {
+
+namespace {
+
+// Raw-row grid columns: Well, Fluor, Target, Content, Sample, Cq.
+constexpr int kRawColumns = 6;
+
+// Copies into gdRaw every row of `source` from firstRow on whose well column
+// holds W; a column of -1 stays empty.
+Changes ShowRawRowsFrom(ViewerData& data, const TextGrid& source, int firstRow,
+                        const RecordColumns& cols, const std::string& well) {
+  Changes changes = ClearRawGrid(data);
+  if (well.empty()) return changes;
+  TextGrid& raw = data.gdRaw.grid;
+  const std::array<int, kRawColumns> from = {cols.well,    cols.dye,    cols.target,
+                                             cols.content, cols.sample, cols.cq};
+  int n = 0;
+  for (int r = firstRow; r < source.RowCount(); ++r) {
+    if (source.Cell(cols.well, r) != well) continue;
+    ++n;
+    if (raw.RowCount() == n) raw.SetRowCount(n + 1);
+    for (int c = 0; c < kRawColumns; ++c)
+      if (from[c] >= 0) raw.SetCell(c, n, source.Cell(from[c], r));
+  }
+  return changes;
+}
+
+// Row of the first "Well" cell, searched column by column as the import
+// searches it; 0 when there is none.
+int SummaryHeaderRow(const TextGrid& grid) {
+  for (int c = 0; c < grid.ColCount(); ++c)
+    for (int r = 0; r < grid.RowCount(); ++r)
+      if (grid.Cell(c, r) == "Well") return r;
+  return 0;
+}
+
+Changes DrawCurvesOf(ViewerData& data, InstrumentFamily family, const std::string& well) {
+  ChartSeries& chart = data.chart;
+  chart.axesVisible = false;
+  if (well.empty()) return Change::Curves;
+  Changes changes = ClearChartSeries(data);
+  for (const TargetSlot& slot : FamilyTable(family).targets) {
+    const std::vector<std::string> list = family == InstrumentFamily::Cfx96
+                                              ? CollectCfxCurve(data, slot.dye, well)
+                                              : CollectAbCurve(data, slot.target, well);
+    chart.series[static_cast<std::size_t>(slot.series)] = CurvePoints(list);
+  }
+  chart.axesVisible = true;
+  return changes;
+}
+
+}  // namespace
 
 Changes ClearRawGrid(ViewerData& data) {
   TextGrid& grid = data.gdRaw.grid;
@@ -9,9 +64,88 @@ Changes ClearRawGrid(ViewerData& data) {
   return Change::RawRows;
 }
 
+// The Summary's columns are found by their headers, as the import finds them:
+// docs/decisions.md, "CFX96 Summary columns found by their headers".
+Changes ShowCfxRawRows(ViewerData& data, const std::string& well) {
+  // The Summary's first sheet once a CFX96 run is loaded, else the window's
+  // own empty work grid.
+  const TextGrid& source =
+      data.gdWbFlex.SheetCount() > 0 ? data.gdWbFlex.SheetGrid(0) : data.gdXls1;
+  const InstrumentFamilyTable& family = FamilyTable(InstrumentFamily::Cfx96);
+  RecordColumns cols = FindSummaryColumns(source, SummaryHeaderRow(source));
+  cols.target = -1;
+  return ShowRawRowsFrom(data, source, family.firstRawRow, cols, well);
+}
+
+Changes ShowAbRawRows(ViewerData& data, const std::string& well) {
+  const InstrumentFamilyTable& family = FamilyTable(InstrumentFamily::Ab7500);
+  return ShowRawRowsFrom(data, data.gdGXls.Grid(), family.firstRawRow, family.recordColumns,
+                         well);
+}
+
+Changes ShowRawRows(ViewerData& data, const std::string& well) {
+  return data.instrument.family == InstrumentFamily::Cfx96 ? ShowCfxRawRows(data, well)
+                                                           : ShowAbRawRows(data, well);
+}
+
 Changes ClearChartSeries(ViewerData& data) {
   for (auto& s : data.chart.series) s.clear();
   return Change::Curves;
+}
+
+std::string CfxCurveHeader(const std::string& well) {
+  if (well.size() < 3) return well;
+  return well.substr(0, 1) + (well[1] == '0' ? well.substr(well.size() - 1)
+                                             : well.substr(well.size() - 2));
+}
+
+std::vector<std::string> CollectCfxCurve(const ViewerData& data, const std::string& dye,
+                                         const std::string& well) {
+  std::vector<std::string> list;
+  if (dye.empty() || well.empty()) return list;
+  const std::string header = CfxCurveHeader(well);
+  const WorkbookView& book = data.gdGXls;
+  for (int s = 0; s < book.SheetCount(); ++s) {
+    if (book.SheetName(s) != dye) continue;
+    const TextGrid& sheet = book.SheetGrid(s);
+    for (int c = 1; c < sheet.ColCount(); ++c) {
+      if (sheet.Cell(c, 1) != header) continue;
+      list.reserve(static_cast<std::size_t>(sheet.RowCount()));
+      for (int r = 1; r < sheet.RowCount(); ++r) list.push_back(sheet.Cell(c, r));
+      return list;
+    }
+    return list;
+  }
+  return list;
+}
+
+std::vector<std::string> CollectAbCurve(const ViewerData& data, const std::string& target,
+                                        const std::string& well) {
+  std::vector<std::string> list;
+  if (target.empty() || well.empty()) return list;
+  const TextGrid& sheet = data.gdBook2.Grid();
+  for (int r = 1; r < sheet.RowCount(); ++r)
+    if (sheet.Cell(3, r) == target && sheet.Cell(1, r) == well) list.push_back(sheet.Cell(5, r));
+  return list;
+}
+
+std::vector<CurvePoint> CurvePoints(const std::vector<std::string>& list) {
+  std::vector<CurvePoint> points;
+  for (std::size_t i = 2; i < list.size(); ++i)
+    points.push_back({static_cast<double>(i), ParseCqNumber(list[i]).value_or(0.0)});
+  return points;
+}
+
+Changes DrawCfxCurves(ViewerData& data, const std::string& well) {
+  return DrawCurvesOf(data, InstrumentFamily::Cfx96, well);
+}
+
+Changes DrawAbCurves(ViewerData& data, const std::string& well) {
+  return DrawCurvesOf(data, InstrumentFamily::Ab7500, well);
+}
+
+Changes DrawCurves(ViewerData& data, const std::string& well) {
+  return DrawCurvesOf(data, data.instrument.family, well);
 }
 
 }  // namespace veldra

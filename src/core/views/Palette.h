@@ -30,9 +30,20 @@ inline constexpr Color kContentNegFont = 16711680;         // RGB 0, 0, 255
 inline constexpr Color kContentPosFont = 255;              // RGB 255, 0, 0
 inline constexpr Color kResultHeaderFill = RgbColor(228, 234, 242);
 
+// Result list: the fill of the selected rows, the grid lines between normal
+// and between header cells, and the header's vertical gradient, top to bottom.
+inline constexpr Color kResultSelectionFill = 6210033;     // RGB 241, 193, 94
+inline constexpr Color kResultGridLine = 15855083;         // RGB 235, 237, 241
+inline constexpr Color kResultHeaderGridLine = 13745060;   // RGB 164, 187, 209
+inline constexpr Color kResultHeaderTop = 16513526;        // RGB 246, 249, 251
+inline constexpr Color kResultHeaderBottom = 15260626;     // RGB 210, 219, 232
+
+// Raw-row grid: the band colour of every other row (the first row included).
+inline constexpr Color kRawBand = 16641503;  // RGB 223, 237, 253
+
 // The three curves RdRp, E and IC, by chart series, and the curve legend.
-inline constexpr std::array<Color, 3> kCurveColors = {RgbColor(255, 110, 110),
-                                                      RgbColor(40, 80, 230),
-                                                      RgbColor(30, 160, 60)};
+inline constexpr std::array<Color, 3> kCurveColors = {255,        // RGB 255, 0, 0
+                                                      16711680,   // RGB 0, 0, 255
+                                                      32768};     // RGB 0, 128, 0
 
 }  // namespace veldra

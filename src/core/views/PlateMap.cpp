@@ -4,6 +4,7 @@
 #include "core/table/ResultColumns.h"
 #include "core/text/TextFunctions.h"
 #include "core/views/Palette.h"
+#include "core/views/ResultList.h"
 
 namespace veldra {
 
@@ -96,6 +97,40 @@ std::string WellOfCell(const ViewerData& data, int col, int row) {
   const std::string& number = data.gdHole.grid.Cell(col, 0);
   const int digits = FamilyTable(data.instrument.family).wellColumnDigits;
   return letter + (digits > 0 ? PadLeft(number, "0", digits) : number);
+}
+
+Changes SelectResultByWell(ViewerData& data, const std::string& well) {
+  if (well.empty()) return {};
+  const TextGrid& gdIf = data.gdIf.Grid();
+  for (int r = 1; r < gdIf.RowCount(); ++r) {
+    if (gdIf.Cell(kColWell, r) != well) continue;
+    const Changes changes = ShowResultRow(data, r);
+    ResultListState& state = data.gdIfState;
+    state.currentRow = state.selectionTop = state.selectionBottom = r;
+    return changes | Change::ResultListCurrent;
+  }
+  return {};
+}
+
+Changes ClickPlateCell(ViewerData& data, int col, int row) {
+  if (row < 1 || col < 0) return {};
+  return SelectResultByWell(data, WellOfCell(data, col, row));
+}
+
+std::string PlateWellToolTip(const ViewerData& data, int col, int row) {
+  const TextGrid& gdIf = data.gdIf.Grid();
+  for (int r = 1; r < gdIf.RowCount(); ++r) {
+    const std::string& well = gdIf.Cell(kColWell, r);
+    if (well.empty() || WellToCell(well) != std::make_pair(col, row)) continue;
+    auto cq = [&](int c) {
+      const std::string& text = gdIf.Cell(c, r);
+      return text.empty() ? std::string("-") : text;
+    };
+    const std::string& result = gdIf.Cell(kColResult, r);
+    return well + "  " + gdIf.Cell(kColSample, r) + "\nRdRp " + cq(kColRdRp) + "   E " +
+           cq(kColE) + "   IC " + cq(kColIc) + "\n" + (result.empty() ? "No verdict" : result);
+  }
+  return {};
 }
 
 }  // namespace veldra

@@ -23,4 +23,19 @@ std::string WellOfCell(const ViewerData& data, int col, int row);
 // Plate column and row of a well text, or nothing when it has no cell.
 std::optional<std::pair<int, int>> WellToCell(const std::string& well);
 
+// Chooses the first result row whose well is W: shows it in every view and
+// makes it the list's current and only selected row. An empty W or a well
+// with no row changes nothing.
+Changes SelectResultByWell(ViewerData& data, const std::string& well);
+
+// A click on a plate cell: a well cell chooses its result row (the well text
+// padded as the selected instrument writes wells); the header row, the
+// row-header column and a well with no row change nothing.
+Changes ClickPlateCell(ViewerData& data, int col, int row);
+
+// What a plate cell's tooltip says of its well: the well, its sample, the
+// three Cqs and the verdict of its first result row; empty for a cell with
+// no row.
+std::string PlateWellToolTip(const ViewerData& data, int col, int row);
+
 }  // namespace veldra

@@ -26,4 +26,10 @@ void WorkbookView::SetActiveSheet(int index) {
   active_ = index;
 }
 
+const TextGrid& WorkbookView::SheetGrid(int index) const {
+  static const TextGrid kNone;
+  if (index < 0 || index >= SheetCount()) return kNone;
+  return index == active_ ? grid_ : stored_[index];
+}
+
 }  // namespace veldra

@@ -25,6 +25,8 @@ class WorkbookView {
 
   TextGrid& Grid() { return grid_; }
   const TextGrid& Grid() const { return grid_; }
+  // The grid of sheet `index`, active or not; an empty grid outside the sheets.
+  const TextGrid& SheetGrid(int index) const;
 
  private:
   std::vector<std::string> names_;

@@ -19,6 +19,7 @@ constexpr InstrumentFamilyTable kCfx96{
     1,
     true,
     CfxClass,
+    {"RdRp(FAM)", "E(HEX)", "IC(CY5)"},
 };
 
 constexpr InstrumentFamilyTable kAb7500{
@@ -31,6 +32,7 @@ constexpr InstrumentFamilyTable kAb7500{
     9,
     false,
     AbClass,
+    {"RdRp", "E", "IC"},
 };
 
 }  // namespace

@@ -76,6 +76,8 @@ struct InstrumentFamilyTable {
   bool controlSampleFromContent;
   // The class of a row for the interpretation, from its sample and content.
   RowClass (*rowClass)(const std::string& sample, const std::string& content);
+  // The printed report's column-header captions of RdRp, E and IC.
+  std::array<const char*, 3> reportCaptions;
 };
 
 const InstrumentFamilyTable& FamilyTable(InstrumentFamily family);

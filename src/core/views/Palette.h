@@ -29,6 +29,8 @@ inline constexpr Color kResultInvalidFont = 32896;         // RGB 128, 128, 0
 inline constexpr Color kContentNegFont = 16711680;         // RGB 0, 0, 255
 inline constexpr Color kContentPosFont = 255;              // RGB 255, 0, 0
 inline constexpr Color kResultHeaderFill = RgbColor(228, 234, 242);
+// The printed report's column header.
+inline constexpr Color kReportHeaderFill = 15987699;  // RGB 243, 243, 243
 
 // The three curves RdRp, E and IC, by chart series, and the curve legend.
 inline constexpr std::array<Color, 3> kCurveColors = {RgbColor(255, 110, 110),

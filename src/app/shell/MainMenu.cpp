@@ -45,9 +45,10 @@ void TF_MAIN::BuildMenu() {
   Separator(file, "N3");
   Entry(file, "N4", "PATH");
   Separator(file, "PRINT1");
-  Entry(file, "PRINT", "PRINT");
+  QAction* print = Entry(file, "PRINT", "PRINT");
+  QAction* pdf = Entry(file, "PDF", "SAVE AS PDF");
   Separator(file, "N10");
-  Entry(file, "EXPORT", "EXPORT");
+  QAction* exportXls = Entry(file, "EXPORT", "EXPORT");
   Separator(file, "N11");
   CLOSE1_ = Entry(file, "CLOSE1", "CLOSE");
 
@@ -71,6 +72,9 @@ void TF_MAIN::BuildMenu() {
   VERSION1_ = Entry(help, "VERSION1", "VERSION");
   Debug1_ = CheckEntry(help, "Debug1", "Debug");
 
+  connect(print, &QAction::triggered, this, Guarded([this](bool) { PRINTClick(); }));
+  connect(pdf, &QAction::triggered, this, Guarded([this](bool) { PDFClick(); }));
+  connect(exportXls, &QAction::triggered, this, Guarded([this](bool) { EXPORTClick(); }));
   connect(CLOSE1_, &QAction::triggered, this, Guarded([this](bool) { CLOSE1Click(); }));
   connect(AC1_, &QAction::triggered, this, Guarded([this](bool) { AC1Click(); }));
   connect(AC2_, &QAction::triggered, this, Guarded([this](bool) { AC2Click(); }));

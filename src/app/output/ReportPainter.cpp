@@ -186,13 +186,24 @@ void WriteReportPdf(const ReportData& data, const SelectedInstrument& instrument
 void WriteReportPdfWithoutDisplay(const ReportData& data, const SelectedInstrument& instrument,
                                   const std::string& path) {
   std::unique_ptr<QGuiApplication> app;
+  QtMessageHandler previous = nullptr;
   if (QGuiApplication::instance() == nullptr) {
+    // The platform's notes (no runtime folder, no display) are no concern of
+    // a command that reports its own failures.
+    previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "veldra-cli";
     static char* argv[] = {name, nullptr};
     app = std::make_unique<QGuiApplication>(argc, argv);
   }
+  struct RestoreHandler {
+    bool installed;
+    QtMessageHandler previous;
+    ~RestoreHandler() {
+      if (installed) qInstallMessageHandler(previous);
+    }
+  } restore{app != nullptr, previous};
   WriteReportPdf(data, instrument, path);
 }
 

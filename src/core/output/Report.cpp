@@ -146,7 +146,8 @@ void AddColumnHeader(ReportPage& page, double top, const std::array<std::string,
 }
 
 // One detail line, placed at the top of its band; every label wraps and the
-// tallest one sets the band's height.
+// tallest one sets the band's height. See docs/decisions.md, "Every text of a
+// report line wraps and grows the line".
 struct DetailLine {
   std::vector<ReportLabel> labels;
   double height;

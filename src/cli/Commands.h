@@ -23,7 +23,9 @@ int RunSheets(const std::vector<std::string>& args);
 // new workbook or appended as a new sheet.
 int RunXls(const std::vector<std::string>& args);
 
-// veldra-cli open --instrument cfx96|ab7500|ab7500fast [--csv FILE] [--xls FILE] [--summary] PATH
+// veldra-cli open --instrument cfx96|ab7500|ab7500fast [--csv FILE] [--xls FILE] [--pdf FILE]
+//   [--summary] PATH
+// --pdf writes the printed report as a PDF file.
 int RunOpen(const std::vector<std::string>& args);
 
 }  // namespace veldra::cli

@@ -7,9 +7,14 @@
 #include "core/data/ViewerData.h"
 #include "core/navigation/ResultItem.h"
 #include "core/output/CsvExport.h"
+#include "core/output/Report.h"
 #include "core/output/ResultExport.h"
 #include "platform/FileSystem.h"
 #include "platform/NarrowText.h"
+
+#ifdef VELDRA_CLI_PDF
+#include "app/output/ReportPainter.h"
+#endif
 
 namespace veldra::cli {
 
@@ -17,14 +22,14 @@ namespace {
 
 int OpenUsage() {
   std::cerr << "usage: veldra-cli open --instrument cfx96|ab7500|ab7500fast [--csv FILE] "
-               "[--xls FILE] [--summary] PATH\n";
+               "[--xls FILE] [--pdf FILE] [--summary] PATH\n";
   return kExitUsage;
 }
 
 }  // namespace
 
 int RunOpen(const std::vector<std::string>& args) {
-  std::string instrument, csvPath, xlsPath, path;
+  std::string instrument, csvPath, xlsPath, pdfPath, path;
   bool summary = false, haveCsv = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -40,6 +45,8 @@ int RunOpen(const std::vector<std::string>& args) {
       haveCsv = true;
     } else if (a == "--xls") {
       if (!value(xlsPath) || xlsPath.empty()) return OpenUsage();
+    } else if (a == "--pdf") {
+      if (!value(pdfPath) || pdfPath.empty()) return OpenUsage();
     } else if (a == "--summary") {
       summary = true;
     } else if (a.size() > 1 && a[0] == '-' && a != "-") {
@@ -96,6 +103,16 @@ int RunOpen(const std::vector<std::string>& args) {
     else
       WriteCsvFile(platform::NarrowFromUtf8(csvPath), csv);
     if (!xlsPath.empty()) ExportResultTableToXls(viewer.gdIf.Grid(), platform::NarrowFromUtf8(xlsPath));
+    if (!pdfPath.empty()) {
+#ifdef VELDRA_CLI_PDF
+      // The printed report, as the window's SAVE AS PDF writes it; no display needed.
+      app::WriteReportPdfWithoutDisplay(CopyReportData(viewer), viewer.instrument,
+                                        platform::NarrowFromUtf8(pdfPath));
+#else
+      std::cerr << "This veldra-cli was built without the report painter (Qt); --pdf is not available\n";
+      return kExitUsage;
+#endif
+    }
   } catch (const std::exception& e) {
     std::cerr << platform::Utf8FromNarrow(e.what()) << "\n";
     return kExitFileError;

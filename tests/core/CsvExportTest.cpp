@@ -42,6 +42,19 @@ TEST(CsvExport, ProposedNames) {
     EXPECT_EQ(ProposedFileName(c.experiment, c.ext), c.want) << c.experiment;
 }
 
+TEST(CsvExport, ExportPathAddsTheExtensionOnlyToANameWithoutOne) {
+  struct Case { std::string chosen, ext, want; };
+  for (const Case& c : std::initializer_list<Case>{
+           {"/data/out", "csv", "/data/out.csv"},
+           {"/data/out.txt", "csv", "/data/out.txt"},
+           {"/data/out.CSV", "csv", "/data/out.CSV"},
+           {"/data/plate7.xls", "xls", "/data/plate7.xls"},
+           // A dot in a folder's name is no extension of the file.
+           {"/data/run.2024/out", "xls", "/data/run.2024/out.xls"},
+           {"C:\\runs.d\\out", "csv", "C:\\runs.d\\out.csv"}})
+    EXPECT_EQ(ExportPath(c.chosen, c.ext), c.want) << c.chosen;
+}
+
 }  // namespace
 }  // namespace veldra
 

@@ -1,11 +1,16 @@
 // The output buttons of the header strip: CSV, Excel and print.
+#include <QFile>
 #include <QFrame>
 #include <QToolButton>
 
+#include "app/output/OutputDialogs.h"
 #include "app/shell/Artwork.h"
 #include "app/shell/ErrorReport.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/Panels.h"
+#include "app/views/GridView.h"
+#include "core/output/CsvExport.h"
+#include "core/output/ResultExport.h"
 
 namespace veldra::app {
 
@@ -31,10 +36,22 @@ QWidget* TF_MAIN::BuildOutputButtons(QWidget* parent) {
   return panel;
 }
 
-// The exports and the printed report come with their own work; until then
-// the buttons do nothing.
-void TF_MAIN::btnCSVClick() {}
-void TF_MAIN::btnXLSClick() {}
-void TF_MAIN::btnPrintClick() {}
+// The platform asks before an existing file is replaced: the CSV file would
+// replace it whole. See docs/decisions.md, "The CSV export asks before it
+// replaces a file".
+void TF_MAIN::btnCSVClick() {
+  const std::optional<std::string> path =
+      AskOutputFile(this, settings_, data_.ExperimentFileName, "Export CSV", "csv", true);
+  if (!path) return;
+  WriteCsvFile(*path, CsvText(data_.gdIf.Grid()));
+}
+
+// No question when the file exists: the table is appended as a new sheet.
+void TF_MAIN::btnXLSClick() {
+  const std::optional<std::string> path =
+      AskOutputFile(this, settings_, data_.ExperimentFileName, "Export Excel", "xls", false);
+  if (!path) return;
+  ExportResultTableToXls(data_.gdIf.Grid(), *path, gdIf_->ShownWidths());
+}
 
 }  // namespace veldra::app

@@ -45,9 +45,10 @@ void TF_MAIN::BuildMenu() {
   Separator(file, "N3");
   QAction* path = Entry(file, "N4", "PATH");
   Separator(file, "PRINT1");
-  Entry(file, "PRINT", "PRINT");
+  QAction* print = Entry(file, "PRINT", "PRINT");
+  QAction* pdf = Entry(file, "PDF", "SAVE AS PDF");
   Separator(file, "N10");
-  Entry(file, "EXPORT", "EXPORT");
+  QAction* exportXls = Entry(file, "EXPORT", "EXPORT");
   Separator(file, "N11");
   CLOSE1_ = Entry(file, "CLOSE1", "CLOSE");
 
@@ -74,6 +75,9 @@ void TF_MAIN::BuildMenu() {
   connect(open, &QAction::triggered, this, Guarded([this](bool) { N2Click(); }));
   connect(path, &QAction::triggered, this, Guarded([this](bool) { N4Click(); }));
   connect(exportPath, &QAction::triggered, this, Guarded([this](bool) { EXPORT3Click(); }));
+  connect(print, &QAction::triggered, this, Guarded([this](bool) { PRINTClick(); }));
+  connect(pdf, &QAction::triggered, this, Guarded([this](bool) { PDFClick(); }));
+  connect(exportXls, &QAction::triggered, this, Guarded([this](bool) { EXPORTClick(); }));
   connect(CLOSE1_, &QAction::triggered, this, Guarded([this](bool) { CLOSE1Click(); }));
   connect(AC1_, &QAction::triggered, this, Guarded([this](bool) { AC1Click(); }));
   connect(AC2_, &QAction::triggered, this, Guarded([this](bool) { AC2Click(); }));

@@ -250,7 +250,9 @@ QWidget* TF_MAIN::BuildLeftColumn() {
   gdList_->SetDesignWidths({143, 151});
   gdList_->setAlternatingRowColors(true);
   gdList_->horizontalHeader()->setStretchLastSection(false);
-  gdList_->Model()->SetTextToolTips(true);
+  // Each path whole as its tooltip: the columns show only their start.
+  gdList_->Model()->SetToolTip(
+      [this](int col, int row) { return FromNarrow(data_.gdList.Cell(col, row)); });
   column->addWidget(gdList_, 1);
   return left;
 }

@@ -54,9 +54,6 @@ class TF_MAIN : public QMainWindow {
   void Debug1Click();
   void VERSION1Click();
   void CLOSE1Click();
-  void btnCSVClick();
-  void btnXLSClick();
-  void btnPrintClick();
   // --- folder browsing ---
   void shtv1Change(const QString& path);
   void shtv1DblClick(const QString& path);
@@ -78,6 +75,21 @@ class TF_MAIN : public QMainWindow {
   // instrument to choose (-1: none) and an item to open (empty: none).
   void SetStartupRequest(int instrumentIndex, const QString& path);
   QString popupPath() const { return popupPath_; }
+
+  // --- output ---
+  // The exports (src/app/output/OutputButtons.cpp): a save dialog made for the
+  // call, then the all-or-nothing write. EXPORTClick is FILE > EXPORT.
+  void btnCSVClick();
+  void btnXLSClick();
+  void EXPORTClick() { btnXLSClick(); }
+  // The printed report (src/app/output/PrintReport.cpp): the print command
+  // copies the table into the report form F_Print (a TF_Print child of the
+  // window, made by the first print command) and shows its preview; PRINTClick
+  // is FILE > PRINT. PDFClick (FILE > SAVE AS PDF) writes the same report as a
+  // PDF file.
+  void btnPrintClick();
+  void PRINTClick() { btnPrintClick(); }
+  void PDFClick();
 
   // --- the clearing steps of an instrument change ---
   void ClearResultList();

@@ -68,12 +68,6 @@ QVariant TextGridModel::data(const QModelIndex& index, int role) const {
       if (text.empty()) return {};
       return FromNarrow(text);
     }
-    case Qt::ToolTipRole: {
-      if (!textToolTips_) return {};
-      const std::string& text = grid_->Cell(col, row);
-      if (text.empty()) return {};
-      return FromNarrow(text);
-    }
     case Qt::TextAlignmentRole:
       if (look_)
         if (auto a = look_(col, row).alignment) return QVariant::fromValue(*a);

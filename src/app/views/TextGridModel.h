@@ -39,9 +39,7 @@ class TextGridModel : public QAbstractTableModel {
   void SetLook(LookFn look) { look_ = std::move(look); }
   void SetToolTip(ToolTipFn toolTip) { toolTip_ = std::move(toolTip); }
   void SetAlignment(Qt::Alignment alignment) { alignment_ = alignment; }
-  // Each non-empty cell's whole text as its tooltip (for cells that show
-  // long paths).
-  void SetTextToolTips(bool on) { textToolTips_ = on; }
+
   // Shows another grid (a multi-sheet grid's sheets share one widget).
   void SetGrid(const TextGrid* grid);
   const TextGrid& Grid() const { return *grid_; }
@@ -68,7 +66,6 @@ class TextGridModel : public QAbstractTableModel {
   LookFn look_;
   ToolTipFn toolTip_;
   Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
-  bool textToolTips_ = false;
 };
 
 // A core text in the narrow encoding as a QString.

@@ -70,4 +70,11 @@ std::string ProposedFileName(const std::string& experimentFileName, const std::s
   return base + "." + ext;
 }
 
+std::string ExportPath(const std::string& chosenPath, const std::string& ext) {
+  const auto sep = chosenPath.find_last_of("\\/");
+  const std::string name = sep == std::string::npos ? chosenPath : chosenPath.substr(sep + 1);
+  const auto dot = name.rfind('.');
+  return dot == std::string::npos ? chosenPath + "." + ext : chosenPath;
+}
+
 }  // namespace veldra

@@ -19,4 +19,9 @@ std::string CsvText(const TextGrid& grid);
 // "." and ext ("csv" or "xls").
 std::string ProposedFileName(const std::string& experimentFileName, const std::string& ext);
 
+// The path an export writes to: the chosen path with "." and ext added when
+// its file-name part has no extension (nothing from a last "." on); any other
+// extension, "out.txt" too, is kept.
+std::string ExportPath(const std::string& chosenPath, const std::string& ext);
+
 }  // namespace veldra

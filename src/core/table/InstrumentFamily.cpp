@@ -23,6 +23,7 @@ constexpr InstrumentFamilyTable kCfx96{
     true,
     CfxClass,
     "RFU",
+    {"RdRp(FAM)", "E(HEX)", "IC(CY5)"},
 };
 
 constexpr InstrumentFamilyTable kAb7500{
@@ -36,6 +37,7 @@ constexpr InstrumentFamilyTable kAb7500{
     false,
     AbClass,
     "\xCE\x94Rn",  // ΔRn
+    {"RdRp", "E", "IC"},
 };
 
 }  // namespace

@@ -80,6 +80,8 @@ struct InstrumentFamilyTable {
   // What the curves' values are, as the export's amplification data names
   // them (UTF-8): the chart's value axis title.
   const char* curveValueTitle;
+  // The printed report's column-header captions of RdRp, E and IC.
+  std::array<const char*, 3> reportCaptions;
 };
 
 const InstrumentFamilyTable& FamilyTable(InstrumentFamily family);

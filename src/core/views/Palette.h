@@ -29,6 +29,8 @@ inline constexpr Color kResultInvalidFont = 32896;         // RGB 128, 128, 0
 inline constexpr Color kContentNegFont = 16711680;         // RGB 0, 0, 255
 inline constexpr Color kContentPosFont = 255;              // RGB 255, 0, 0
 inline constexpr Color kResultHeaderFill = RgbColor(228, 234, 242);
+// The printed report's column header.
+inline constexpr Color kReportHeaderFill = 15987699;  // RGB 243, 243, 243
 
 // Result list: the fill of the selected rows, the grid lines between normal
 // and between header cells, and the header's vertical gradient, top to bottom.

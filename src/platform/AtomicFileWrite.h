@@ -14,6 +14,7 @@ enum class FileWriteFailure {
   kFileReadOnly,    // the file is marked read-only
   kFolderMissing,   // the folder does not exist
   kIsFolder,        // the path names a folder
+  kNotAFile,        // the path names a device, a pipe or a socket
   kDiskFull,
   kInUse,  // another program holds the file
   kOther,

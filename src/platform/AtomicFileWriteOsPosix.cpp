@@ -83,6 +83,10 @@ Result InspectTarget(const std::string& path, Target& target) {
   }
   target.exists = true;
   if (S_ISDIR(info.st_mode)) return Failure{FileWriteFailure::kIsFolder, "Is a directory"};
+  // Renaming over a device or a pipe would replace it with a plain file (for
+  // root, even /dev/null): such a target is refused. See docs/decisions.md,
+  // "Writes never replace a device".
+  if (!S_ISREG(info.st_mode)) return Failure{FileWriteFailure::kNotAFile, "not a regular file"};
   if (::access(target.path.c_str(), W_OK) != 0)
     return Failure{FileWriteFailure::kFileReadOnly, std::strerror(errno)};
   return std::nullopt;

@@ -74,6 +74,7 @@ Result InspectTarget(const std::string& path, Target& target) {
   }
   target.exists = true;
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Failure{FileWriteFailure::kIsFolder, "folder"};
+  if (attributes & FILE_ATTRIBUTE_DEVICE) return Failure{FileWriteFailure::kNotAFile, "device"};
   if (attributes & FILE_ATTRIBUTE_READONLY)
     return Failure{FileWriteFailure::kFileReadOnly, "read-only file"};
   return std::nullopt;

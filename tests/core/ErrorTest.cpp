@@ -141,6 +141,8 @@ TEST(Error, EveryWriteFailureWordForWord) {
        "Cannot write 'run.xls': the folder '/exports' does not exist."},
       {"/exports/run.xls", FileWriteFailure::kIsFolder,
        "Cannot write 'run.xls': that name belongs to a folder."},
+      {"/dev/null", FileWriteFailure::kNotAFile,
+       "Cannot write 'null': that name belongs to a device or a special file, not to a file."},
       {"/exports/run.xls", FileWriteFailure::kDiskFull,
        "Cannot write 'run.xls': the disk is full. The file was left as it was."},
       {"/exports/run.csv", FileWriteFailure::kInUse,

@@ -114,8 +114,12 @@ TEST_F(FileIoTest, AtomicWriteReportsTheStepAndTheReason) {
     FileWriteFailure kind;
   };
   fs::create_directory(dir_ / "folder");
+  // A pipe stands for every special file (a device such as /dev/null too):
+  // it must stay what it is.
+  ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0600), 0);
   const Case cases[] = {
       {(dir_ / "folder").string(), AtomicWriteStep::kInspect, FileWriteFailure::kIsFolder},
+      {(dir_ / "pipe").string(), AtomicWriteStep::kInspect, FileWriteFailure::kNotAFile},
       {(dir_ / "missing" / "out.bin").string(), AtomicWriteStep::kCreate,
        FileWriteFailure::kFolderMissing},
   };
@@ -126,6 +130,7 @@ TEST_F(FileIoTest, AtomicWriteReportsTheStepAndTheReason) {
     EXPECT_EQ(failure->kind, c.kind) << c.path;
     EXPECT_FALSE(failure->reason.empty()) << c.path;
   }
+  EXPECT_TRUE(fs::is_fifo(dir_ / "pipe"));
 
   // A failure made at a later step names that step and leaves the file alone.
   SetAtomicWriteFaultForTesting([](AtomicWriteStep step) -> std::optional<FileWriteFailure> {

@@ -51,6 +51,8 @@ std::string WriteFailureReason(const std::string& path, const AtomicWriteFailure
       return FolderText(path) + " does not exist";
     case FileWriteFailure::kIsFolder:
       return "that name belongs to a folder";
+    case FileWriteFailure::kNotAFile:
+      return "that name belongs to a device or a special file, not to a file";
     case FileWriteFailure::kDiskFull:
       return "the disk is full. The file was left as it was";
     case FileWriteFailure::kInUse:

@@ -142,7 +142,7 @@ TEST_F(FileIoTest, AtomicWriteReportsTheStepAndTheReason) {
   EXPECT_EQ(failure->step, AtomicWriteStep::kFlush);
   EXPECT_EQ(failure->kind, FileWriteFailure::kDiskFull);
   EXPECT_EQ(ReadWholeFile(path, 16).bytes, Bytes("new"));
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"folder", "out.bin"}));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"folder", "out.bin", "pipe"}));
 }
 
 }  // namespace

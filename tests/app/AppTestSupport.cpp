@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <cstdlib>
@@ -11,6 +12,12 @@
 #include "core/workbook/xlswrite/XlsExport.h"
 
 namespace veldra::apptest {
+
+bool MakeDemoRuns(const QString& folder) {
+  return QProcess::execute("/usr/bin/python3",
+                           {VELDRA_SOURCE_DIR "/tests/fixtures/make_run_fixtures.py", folder,
+                            "--demo"}) == 0;
+}
 
 bool PrepareTestEnvironment(int, char**) {
   // Lives until the process ends; the folder goes with it.

@@ -78,6 +78,22 @@ class WindowRun {
   std::unique_ptr<app::TF_MAIN> window_;
 };
 
+// Makes the demonstration runs in folder with the fixture generator; false
+// when it cannot run (python3 with xlwt and openpyxl missing).
+bool MakeDemoRuns(const QString& folder);
+
+// Fails a test case where everything is required (the project's test command,
+// CI=true), skips it elsewhere.
+#define VELDRA_QNEEDS(condition, why)                                  \
+  do {                                                                 \
+    if (!(condition)) {                                                \
+      if (qEnvironmentVariableIsSet("VELDRA_REQUIRE_FIXTURES") ||      \
+          qEnvironmentVariable("CI") == "true")                        \
+        QFAIL(why);                                                    \
+      QSKIP(why);                                                      \
+    }                                                                  \
+  } while (0)
+
 // The eleven keys a save writes, in order, as "SECTION/KEY".
 QStringList ElevenKeys();
 // The same, sorted: what a file that held some of them before holds after a save.

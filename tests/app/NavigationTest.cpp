@@ -93,14 +93,8 @@ class NavigationTest : public QObject {
 
 void NavigationTest::initTestCase() {
   QVERIFY(runs_.isValid());
-  const int made = QProcess::execute(
-      "/usr/bin/python3",
-      {VELDRA_SOURCE_DIR "/tests/fixtures/make_run_fixtures.py", runs_.path(), "--demo"});
-  if (made != 0) {
-    if (qEnvironmentVariableIsSet("VELDRA_REQUIRE_FIXTURES"))
-      QFAIL("the demonstration runs could not be made");
-    QSKIP("demonstration runs unavailable (python3 + xlwt + openpyxl)");
-  }
+  VELDRA_QNEEDS(MakeDemoRuns(runs_.path()),
+                "the demonstration runs could not be made (python3 + xlwt + openpyxl)");
   folder_.WriteReferenceTable(1);
 }
 

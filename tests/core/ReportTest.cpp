@@ -255,8 +255,8 @@ TEST(Report, PagesRepeatTheHeadersAndEndWithTheFooterOnThePage) {
   EXPECT_EQ(entries, all);
   // A long date format is moved left rather than off the paper.
   const std::string longDate = "Monday, 20 May 2024 14:33:07";
-  const ReportLabel& moved =
-      Label(GenerateReport(data, SelectInstrument(0), longDate, kMetrics).pages[0], "QRSysData1");
+  const ReportLayout longLayout = GenerateReport(data, SelectInstrument(0), longDate, kMetrics);
+  const ReportLabel& moved = Label(longLayout.pages[0], "QRSysData1");
   EXPECT_NEAR(moved.box.width, 2.0 * longDate.size(), 1e-9);
   EXPECT_LE(moved.box.Right(), kPageWidthMm - kMarginRightMm / 2 + 1e-9);
   // The bar rule counts on across pages.

@@ -120,6 +120,8 @@ class TF_MAIN : public QMainWindow {
 
   // Updates the views that show what changed.
   void ApplyChanges(Changes changes);
+  // The run strip above the result list, from the result table.
+  void ShowRunStrip();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -190,6 +192,7 @@ class TF_MAIN : public QMainWindow {
   GridView* gdRaw_ = nullptr;
   // status bar
   QLabel* messageLine_ = nullptr;
+  QLabel* runStrip_ = nullptr;
 };
 
 }  // namespace veldra::app

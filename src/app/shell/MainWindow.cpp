@@ -286,6 +286,8 @@ QWidget* TF_MAIN::BuildCentre() {
   runStrip_->setObjectName("RunStrip");
   runStrip_->setContentsMargins(6, 2, 6, 2);
   runStrip_->setAutoFillBackground(true);
+  // A long line wraps within the list's width rather than widening the window.
+  runStrip_->setWordWrap(true);
   centreLayout->addWidget(runStrip_);
   centreLayout->addWidget(gdIf_);
   QFrame* hidden = MakePanel("Panel20", pnCenter, std::nullopt);

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QTest>
+#include <QToolTip>
 
 #include "AppTestSupport.h"
 #include "app/navigation/FolderTree.h"
@@ -112,6 +113,13 @@ void ExplainTest::ResultCellExplainsItsVerdict() {
     // Only the Result cell explains.
     QCOMPARE(list->index(r - 1, kColRdRp).data(Qt::ToolTipRole).toString(), QString());
   }
+
+  // From the keyboard: Shift+F1 shows the current row's explanation.
+  auto* gdIf = run.Find<app::GridView>("gdIf");
+  gdIf->setCurrentIndex(list->index(2, kColWell));
+  gdIf->setFocus();
+  QTest::keyClick(gdIf, Qt::Key_F1, Qt::ShiftModifier);
+  QCOMPARE(QToolTip::text(), QString::fromStdString(ResultToolTip(reference, 3)));
 }
 
 int main(int argc, char** argv) {

@@ -24,8 +24,10 @@ int RunSheets(const std::vector<std::string>& args);
 int RunXls(const std::vector<std::string>& args);
 
 // veldra-cli open --instrument cfx96|ab7500|ab7500fast [--csv FILE] [--xls FILE] [--pdf FILE]
-//   [--summary] PATH
-// --pdf writes the printed report as a PDF file.
+//   [--json FILE|-] [--summary] PATH
+// --pdf writes the printed report as a PDF file; --json the run as one JSON
+// document (docs/json-format.md), - for standard output, where the CSV is then
+// not written unless --csv - asks for it (not both on standard output).
 int RunOpen(const std::vector<std::string>& args);
 
 }  // namespace veldra::cli

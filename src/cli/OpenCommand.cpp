@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "cli/Commands.h"
+#include "cli/RunJson.h"
 #include "core/data/ViewerData.h"
 #include "core/navigation/ResultItem.h"
 #include "core/output/CsvExport.h"
@@ -22,14 +23,14 @@ namespace {
 
 int OpenUsage() {
   std::cerr << "usage: veldra-cli open --instrument cfx96|ab7500|ab7500fast [--csv FILE] "
-               "[--xls FILE] [--pdf FILE] [--summary] PATH\n";
+               "[--xls FILE] [--pdf FILE] [--json FILE|-] [--summary] PATH\n";
   return kExitUsage;
 }
 
 }  // namespace
 
 int RunOpen(const std::vector<std::string>& args) {
-  std::string instrument, csvPath, xlsPath, pdfPath, path;
+  std::string instrument, csvPath, xlsPath, pdfPath, jsonPath, path;
   bool summary = false, haveCsv = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -47,6 +48,8 @@ int RunOpen(const std::vector<std::string>& args) {
       if (!value(xlsPath) || xlsPath.empty()) return OpenUsage();
     } else if (a == "--pdf") {
       if (!value(pdfPath) || pdfPath.empty()) return OpenUsage();
+    } else if (a == "--json") {
+      if (!value(jsonPath) || jsonPath.empty()) return OpenUsage();
     } else if (a == "--summary") {
       summary = true;
     } else if (a.size() > 1 && a[0] == '-' && a != "-") {
@@ -58,6 +61,9 @@ int RunOpen(const std::vector<std::string>& args) {
     }
   }
   if (path.empty()) return OpenUsage();
+  // One document on standard output at most: with --json - the CSV goes
+  // there only when asked for by a file name.
+  if (jsonPath == "-" && haveCsv && csvPath == "-") return OpenUsage();
 
   ViewerData viewer;
   if (instrument == "cfx96")
@@ -98,10 +104,17 @@ int RunOpen(const std::vector<std::string>& args) {
 
   try {
     const std::string csv = CsvText(viewer.gdIf.Grid());
-    if (!haveCsv || csvPath == "-")
+    if (haveCsv ? csvPath == "-" : jsonPath.empty())
       std::cout << csv << std::flush;
-    else
+    else if (haveCsv)
       WriteCsvFile(platform::NarrowFromUtf8(csvPath), csv);
+    if (!jsonPath.empty()) {
+      const std::string json = RunJson(viewer, path);
+      if (jsonPath == "-")
+        std::cout << json << std::flush;
+      else  // the same all-or-nothing write as the CSV's
+        WriteCsvFile(platform::NarrowFromUtf8(jsonPath), json);
+    }
     if (!xlsPath.empty()) ExportResultTableToXls(viewer.gdIf.Grid(), platform::NarrowFromUtf8(xlsPath));
     if (!pdfPath.empty()) {
 #ifdef VELDRA_CLI_PDF

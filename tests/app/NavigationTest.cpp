@@ -73,6 +73,7 @@ class NavigationTest : public QObject {
   void cleanup();
   void PathPanelChoosesTheRootAndListsItsRuns();
   void PathEntryWritesTheSettingsAtOnce();
+  void RecentListsTheChosenRootsAndOpensOne();
   void ExportPathIsKeptForTheNextSave();
   void PopupOffersOpenOnlyForAnXlsxPair();
   void RightClickKeepsTheSelection();
@@ -160,6 +161,43 @@ void NavigationTest::PathEntryWritesTheSettingsAtOnce() {
   QCOMPARE(run_->Find<app::FolderTree>("shtv1")->RootPath(), runs_.path());
   run_->Find<QAction>("N4")->trigger();
   QCOMPARE(dialogs_.browserStarts.last(), chosen.path());
+}
+
+void NavigationTest::RecentListsTheChosenRootsAndOpensOne() {
+  QTemporaryDir first, second;
+  auto* recent = run_->Find<QMenu>("RECENT");
+  QVERIFY(recent);
+  emit recent->aboutToShow();
+  QCOMPARE(recent->actions().size(), 1);  // "(none)", disabled
+  QVERIFY(!recent->actions().first()->isEnabled());
+
+  dialogs_.openedFile = first.filePath("anything.xls");
+  run_->Find<QAction>("N2")->trigger();  // OPEN
+  dialogs_.chosenFolder = second.path();
+  run_->Find<QAction>("N4")->trigger();  // PATH
+  run_->Find<QAction>("N4")->trigger();  // the same folder again: listed once
+  emit recent->aboutToShow();
+  QStringList shown;
+  for (QAction* entry : recent->actions()) shown << entry->text();
+  QCOMPARE(shown, (QStringList{second.path(), first.path() + "/"}));
+
+  // Choosing an entry opens that root as OPEN does, and moves it first.
+  recent->actions().at(1)->trigger();
+  QCOMPARE(run_->Find<app::PathPanel>("pnPath")->Caption(), kPathPrefix + first.path() + "/");
+  QCOMPARE(run_->Find<app::FolderTree>("shtv1")->RootPath(), first.path());
+  QCOMPARE(run_->settings().RecentRoots,
+           (std::vector<std::string>{QFile::encodeName(first.path() + "/").toStdString(),
+                                     QFile::encodeName(second.path()).toStdString()}));
+
+  // Written after the eleven keys, which keep their order.
+  run_->Shutdown();
+  const QStringList keys = folder_.SettingsKeys();
+  QCOMPARE(keys.size(), 16);
+  QCOMPARE(Sorted(keys.mid(0, 11)), SortedElevenKeys());
+  QStringList own;
+  for (int i = 1; i <= 5; ++i) own << QString("VELDRA/RECENT%1").arg(i);
+  QCOMPARE(keys.mid(11), own);
+  QVERIFY(folder_.SettingsText().contains("RECENT1=" + first.path() + "/\r\n"));
 }
 
 void NavigationTest::ExportPathIsKeptForTheNextSave() {

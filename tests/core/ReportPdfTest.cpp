@@ -11,6 +11,8 @@
 
 #include "RunFixtures.h"
 #include "ScratchFolder.h"
+#include "core/navigation/ResultItem.h"
+#include "core/views/RunSummary.h"
 
 namespace veldra {
 namespace {
@@ -103,10 +105,17 @@ TEST(ReportPdf, CliWritesTheReportOfARun) {
   const std::regex detail(R"(^\s*(\d+)\s+([A-H]\d{2})\b.*)");
   const std::regex header(R"(^\s*No\s+Well\s+Sample\s+RdRp\(FAM\)\s+E\(HEX\)\s+IC\(CY5\)\s+Result\s+Comment\s*$)");
   std::vector<std::pair<std::string, std::string>> printed;
-  int titles = 0, fileNames = 0, headers = 0;
+  // The run's control sentence, as the core gives it for the same run.
+  ViewerData viewer;
+  viewer.instrument = SelectInstrument(kInstrumentCfx96);
+  OpenResultItem(viewer, run.string());
+  const std::string validity = SummarizeRun(viewer).validity;
+  ASSERT_FALSE(validity.empty());
+  int titles = 0, fileNames = 0, headers = 0, validities = 0;
   for (const std::string& line : text) {
     std::smatch m;
     if (std::regex_match(line, m, detail)) printed.emplace_back(m[1], m[2]);
+    if (line.find(validity) != std::string::npos) ++validities;
     if (line.find("Result Report") != std::string::npos) ++titles;
     if (line.find("File Name :") != std::string::npos && line.find(fileName) != std::string::npos) ++fileNames;
     if (std::regex_match(line, header)) ++headers;
@@ -124,6 +133,7 @@ TEST(ReportPdf, CliWritesTheReportOfARun) {
   EXPECT_GE(pages, 1);
   EXPECT_EQ(titles, pages);
   EXPECT_EQ(fileNames, pages);
+  EXPECT_EQ(validities, pages) << validity;
   EXPECT_EQ(headers, pages);
 
   // Page 1 as a grey image at 150 dpi: the full-width lines are the column

@@ -280,5 +280,29 @@ TEST(Report, ALongFileNameWrapsAndPushesTheColumnHeaderDown) {
   EXPECT_TRUE(header.framed);
 }
 
+TEST(Report, TheControlValidityStandsUnderTheFileName) {
+  ReportData data = Rows(1);
+  EXPECT_TRUE(Labels(GenerateReport(data, SelectInstrument(0), "now", kMetrics).pages[0],
+                     "qrlValidity")
+                  .empty());
+  data.Validity = "Control failed: NC at A01";
+  const ReportPage page = GenerateReport(data, SelectInstrument(0), "now", kMetrics).pages[0];
+  const ReportLabel& name = Label(page, "qrlFileName");
+  const ReportLabel& validity = Label(page, "qrlValidity");
+  EXPECT_EQ(validity.lines, std::vector<std::string>{data.Validity});
+  EXPECT_NEAR(validity.box.top, name.box.Bottom(), 1e-9);
+  EXPECT_NEAR(validity.box.left, name.box.left, 1e-9);
+  EXPECT_LE(validity.box.Right(), kMarginLeftMm + kBandWidthMm + 1e-9);
+  const ReportShape& header = *Shapes(page, ReportShapeKind::kColumnHeader).at(0);
+  EXPECT_GE(header.box.top, validity.box.Bottom());
+
+  // The print command copies the sentence of the run it prints.
+  VELDRA_REQUIRE_RUN_FIXTURES();
+  ViewerData viewer;
+  viewer.instrument = SelectInstrument(kInstrumentAb7500);
+  OpenResultItem(viewer, (testing::RunFixtures() / "ab7500/run7500.xls").string());
+  EXPECT_EQ(CopyReportData(viewer).Validity, "Controls passed");
+}
+
 }  // namespace
 }  // namespace veldra

@@ -240,6 +240,57 @@ TEST_F(SettingsTest, TwoLineListReadsBackAsItsFirstLineAndLeavesNoStrayLine) {
   EXPECT_EQ(again.XlsxPaths, std::vector<std::string>{"/first"});
 }
 
+TEST(RecentRoots, NewestFirstEachOnceAtMostFive) {
+  struct Case {
+    std::vector<std::string> before;
+    std::string root;
+    std::vector<std::string> after;
+  };
+  const Case cases[] = {
+      {{}, "/a", {"/a"}},
+      {{"/a", "/b"}, "/c", {"/c", "/a", "/b"}},
+      {{"/a", "/b", "/c"}, "/c", {"/c", "/a", "/b"}},  // moves up, not twice
+      {{"/a", "/b"}, "/a", {"/a", "/b"}},
+      {{"/a", "/b", "/c", "/d", "/e"}, "/f", {"/f", "/a", "/b", "/c", "/d"}},  // oldest leaves
+      {{"/a"}, "", {"/a"}},                 // nothing chosen
+      {{"/a"}, "/A", {"/A", "/a"}},         // paths compare as they are
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> recent = c.before;
+    AddRecentRoot(recent, c.root);
+    EXPECT_EQ(recent, c.after) << c.root;
+  }
+}
+
+TEST_F(SettingsTest, RecentRootsFollowTheElevenKeysAndComeBack) {
+  {
+    TGlobalVar settings(folder_);
+    settings.XlsxPaths = {"/runs"};
+    settings.Save();
+  }
+  const std::optional<std::string> eleven = ReadIni();
+  ASSERT_TRUE(eleven);
+  EXPECT_EQ(eleven->find("VELDRA"), std::string::npos) << "no recent folder, no own section";
+  {
+    TGlobalVar settings(folder_);
+    for (const char* root : {"/r1", "/r2", "/r3", "/r4", "/r5", "/r6", "/r2"})
+      AddRecentRoot(settings.RecentRoots, root);
+    settings.Save();
+  }
+  // The eleven keys stay as they were, the program's own section after them.
+  EXPECT_EQ(ReadIni(), *eleven +
+                           "[VELDRA]\r\nRECENT1=/r2\r\nRECENT2=/r6\r\nRECENT3=/r5\r\n"
+                           "RECENT4=/r4\r\nRECENT5=/r3\r\n");
+  {
+    TGlobalVar again(folder_);
+    EXPECT_EQ(again.RecentRoots, (std::vector<std::string>{"/r2", "/r6", "/r5", "/r4", "/r3"}));
+    again.RecentRoots = {"/only"};  // a shorter list leaves no old entry behind
+    again.Save();
+  }
+  TGlobalVar last(folder_);
+  EXPECT_EQ(last.RecentRoots, std::vector<std::string>{"/only"});
+}
+
 TEST_F(SettingsTest, SaveWritesIntoTheFileAsItIsOnDiskNow) {
   TGlobalVar first(folder_);
   {

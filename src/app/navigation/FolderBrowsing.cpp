@@ -43,13 +43,30 @@ bool TF_MAIN::SelectFolder(QString& path) {
 void TF_MAIN::pnPathDblClick() {
   QString folder = FromNarrow(RootFolderOf(settings_.XlsxPaths));
   if (!SelectFolder(folder)) return;
+  OpenResultRoot(folder);
+}
+
+void TF_MAIN::OpenResultRoot(const QString& folder) {
   const std::string root = NarrowPath(folder);
   pnPath_->SetCaption(FromNarrow(PathPanelCaption(root)));
   // The new root is written with the settings at shutdown.
   settings_.XlsxPaths = {root};
+  AddRecentRoot(settings_.RecentRoots, root);
   RunOperations([&] { return FillResultFileList(data_, settings_.XlsxPaths); });
   shtv1_->SetRoot(folder, true);
 }
+
+void TF_MAIN::FillRecentMenu(QMenu* menu) {
+  menu->clear();
+  for (const std::string& root : settings_.RecentRoots) {
+    const QString folder = FromNarrow(root);
+    QAction* entry = menu->addAction(folder);
+    connect(entry, &QAction::triggered, this, Guarded([this, folder](bool) { RecentClick(folder); }));
+  }
+  if (settings_.RecentRoots.empty()) menu->addAction("(none)")->setEnabled(false);
+}
+
+void TF_MAIN::RecentClick(const QString& root) { OpenResultRoot(root); }
 
 void TF_MAIN::N4Click() {
   const std::optional<QString> folder = CurrentDialogs().ExistingFolder(this, lastBrowsedFolder_);
@@ -60,6 +77,7 @@ void TF_MAIN::N4Click() {
   const QString shown = QDir::toNativeSeparators(*folder);
   pnPath_->SetCaption(shown);
   settings_.XlsxPaths = {NarrowPath(shown)};
+  AddRecentRoot(settings_.RecentRoots, settings_.XlsxPaths.front());
   settings_.Save();
 }
 

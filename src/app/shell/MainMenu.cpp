@@ -44,6 +44,11 @@ void TF_MAIN::BuildMenu() {
   QAction* open = Entry(file, "N2", "OPEN");
   Separator(file, "N3");
   QAction* path = Entry(file, "N4", "PATH");
+  // The result roots chosen last with OPEN or PATH, listed when the menu opens.
+  QMenu* recent = file->addMenu("RECENT");
+  recent->setObjectName("RECENT");
+  recent->menuAction()->setObjectName("RECENT");
+  connect(recent, &QMenu::aboutToShow, this, [this, recent] { FillRecentMenu(recent); });
   Separator(file, "PRINT1");
   QAction* print = Entry(file, "PRINT", "PRINT");
   QAction* pdf = Entry(file, "PDF", "SAVE AS PDF");

@@ -36,6 +36,7 @@
 #include "core/views/Palette.h"
 #include "core/views/PlateMap.h"
 #include "core/views/ResultList.h"
+#include "core/views/RunSummary.h"
 #include "core/workbook/WorkbookLoader.h"
 #include "platform/ExecutablePath.h"
 #include "platform/FileSystem.h"
@@ -280,6 +281,14 @@ QWidget* TF_MAIN::BuildCentre() {
     look.alignment = gdIfGetAlignment(col, row);
     return look;
   });
+  // The run strip: the run's name, instrument, counts and control validity.
+  runStrip_ = new QLabel(pnCenter);
+  runStrip_->setObjectName("RunStrip");
+  runStrip_->setContentsMargins(6, 2, 6, 2);
+  runStrip_->setAutoFillBackground(true);
+  // A long line wraps within the list's width rather than widening the window.
+  runStrip_->setWordWrap(true);
+  centreLayout->addWidget(runStrip_);
   centreLayout->addWidget(gdIf_);
   QFrame* hidden = MakePanel("Panel20", pnCenter, std::nullopt);
   auto* hiddenLayout = new QVBoxLayout(hidden);
@@ -433,6 +442,22 @@ void TF_MAIN::ApplyChanges(Changes changes) {
     gdReferView_->Update();
   }
   if (changes.Has(Change::MessageLine)) messageLine_->setText(FromNarrow(data_.messageLine));
+  if (changes.Has(Change::ResultList) || changes.Has(Change::Counters) ||
+      changes.Has(Change::ExperimentFileName) || changes.Has(Change::Instrument))
+    ShowRunStrip();
+}
+
+void TF_MAIN::ShowRunStrip() {
+  const RunSummary summary = SummarizeRun(data_);
+  const bool warns = RunStripWarns(summary);
+  runStrip_->setText(FromNarrow(RunStripText(summary)));
+  QPalette palette = runStrip_->palette();
+  palette.setColor(QPalette::WindowText, ToQColor(warns ? kRunStripWarningFont : kRunStripFont));
+  palette.setColor(QPalette::Window, warns ? ToQColor(kRunStripWarningFill)
+                                           : runStrip_->parentWidget()->palette().color(
+                                                 QPalette::Window));
+  runStrip_->setPalette(palette);
+  runStrip_->setProperty("warning", warns);
 }
 
 // See docs/decisions.md, "Views updated in place, and every view after a failure".

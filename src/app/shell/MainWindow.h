@@ -60,6 +60,13 @@ class TF_MAIN : public QMainWindow {
   void pnPathDblClick();
   void N2Click() { pnPathDblClick(); }
   void N4Click();
+  // FILE > RECENT: one entry per recent result root; choosing one opens it
+  // as OPEN opens a chosen root.
+  void FillRecentMenu(QMenu* menu);
+  void RecentClick(const QString& root);
+  // Makes folder the result root: the path panel, the result-set list and
+  // the tree show it, and it becomes the newest recent root.
+  void OpenResultRoot(const QString& folder);
   void EXPORT3Click();
   // A right click on the tree: the item it applies to and where the menu goes.
   void shtv1MouseUp(const QString& path, const QPoint& globalPos);
@@ -120,6 +127,8 @@ class TF_MAIN : public QMainWindow {
 
   // Updates the views that show what changed.
   void ApplyChanges(Changes changes);
+  // The run strip above the result list, from the result table.
+  void ShowRunStrip();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -190,6 +199,7 @@ class TF_MAIN : public QMainWindow {
   GridView* gdRaw_ = nullptr;
   // status bar
   QLabel* messageLine_ = nullptr;
+  QLabel* runStrip_ = nullptr;
 };
 
 }  // namespace veldra::app

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QShortcut>
+#include <QToolTip>
 #include <algorithm>
 
 #include "app/shell/ErrorReport.h"
@@ -18,6 +19,7 @@
 #include "core/views/Palette.h"
 #include "core/views/PlateMap.h"
 #include "core/views/ResultList.h"
+#include "core/views/RunSummary.h"
 
 namespace veldra::app {
 
@@ -82,6 +84,23 @@ void TF_MAIN::WireResultViews() {
           }));
   auto* copy = new QShortcut(QKeySequence::Copy, gdIf_, nullptr, nullptr, Qt::WidgetShortcut);
   connect(copy, &QShortcut::activated, this, Guarded([this] { gdIfCopy(); }));
+
+  // The Result cell explains its verdict: on hover, and for the current row
+  // with Shift+F1 from the keyboard.
+  gdIf_->Model()->SetToolTip([this](int col, int row) {
+    return col == kColResult ? FromNarrow(ResultToolTip(data_, row)) : QString();
+  });
+  auto* explain = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1), gdIf_, nullptr, nullptr,
+                                Qt::WidgetShortcut);
+  connect(explain, &QShortcut::activated, this, Guarded([this] {
+            const int row = gdIf_->currentIndex().isValid() ? gdIf_->currentIndex().row() + 1 : 0;
+            const QString tip = FromNarrow(ResultToolTip(data_, row));
+            if (tip.isEmpty()) return;
+            const QModelIndex cell = gdIf_->Model()->index(row - 1, kColResult);
+            const QRect rect = gdIf_->visualRect(cell);
+            QToolTip::showText(gdIf_->viewport()->mapToGlobal(rect.bottomLeft()), tip, gdIf_,
+                               rect);
+          }));
 
   // The plate map: a click chooses the well's row; a well tells its result.
   gdHole_->setFont(PlateFont(12));

@@ -5,6 +5,7 @@
 
 #include "core/table/ResultColumns.h"
 #include "core/views/Palette.h"
+#include "core/views/RunSummary.h"
 
 namespace veldra {
 
@@ -123,8 +124,23 @@ PageHeader MakePageHeader(const ReportData& data, const ReportMetrics& metrics) 
                                     {kMarginLeftMm + kFileNameLeftMm, top + kFileNameTopMm,
                                      std::min(maxWidth, width), height},
                                     kFileNameFont, ReportAlign::kLeft, std::move(lines), metrics));
+  double below = kFileNameTopMm + height;
+  // The run's control validity, under the file name and as wide as the band
+  // leaves it; the header grows by its lines.
+  if (!data.Validity.empty()) {
+    std::vector<std::string> validity =
+        WrapReportText(data.Validity, maxWidth, kFileNameFont, metrics);
+    const double validityHeight =
+        std::max(kFileNameHeightMm, lineHeight * static_cast<double>(validity.size()));
+    header.labels.push_back(MakeLabel("qrlValidity",
+                                      {kMarginLeftMm + kFileNameLeftMm, top + below, maxWidth,
+                                       validityHeight},
+                                      kFileNameFont, ReportAlign::kLeft, std::move(validity),
+                                      metrics));
+    below += validityHeight;
+  }
   header.height = std::max(kPageHeaderHeightMm,
-                           kFileNameTopMm + height + (kPageHeaderHeightMm - kFileNameTopMm - kFileNameHeightMm));
+                           below + (kPageHeaderHeightMm - kFileNameTopMm - kFileNameHeightMm));
   return header;
 }
 
@@ -205,6 +221,7 @@ ReportData CopyReportData(const ViewerData& viewer) {
   const TextGrid& table = viewer.gdIf.Grid();
   ReportData data;
   data.FileName = viewer.ExperimentFileName;
+  data.Validity = SummarizeRun(viewer).validity;
   data.ReportRowCount = std::max(0, table.RowCount() - 1);
   const std::array<std::pair<std::vector<std::string>*, int>, 8> columns = {{
       {&data.ReportNo, kColNo},

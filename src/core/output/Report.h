@@ -24,6 +24,9 @@ namespace veldra {
 struct ReportData {
   // The caption of qrlFileName: ExperimentFileName at the print command.
   std::string FileName;
+  // The run's control validity ("Controls passed", "Control failed: NC at
+  // A01", ...), printed under the file name; empty prints nothing.
+  std::string Validity;
   // Parallel columns of the table's data rows 1 to n - 1, in table order:
   // "No", "Well", "Sample", "RdRp", "E", "IC", "Result" and "Comment".
   std::vector<std::string> ReportNo, ReportWell, ReportSample, ReportRdRp, ReportE, ReportIC,
@@ -32,7 +35,7 @@ struct ReportData {
   std::int32_t ReportRowCount = 0;
 };
 
-// The print command's copy: the file name and the eight printed columns of
+// The print command's copy: the file name, the control validity and the eight printed columns of
 // every data row. The header row is not copied, nor Barcode, ID, Name and
 // Cont/Task. The empty table (a header and one empty row) gives one empty line.
 ReportData CopyReportData(const ViewerData& viewer);
@@ -135,7 +138,8 @@ inline constexpr double kDetailHeightMm = 7.0;
 inline constexpr double kPageFooterHeightMm = 4.3;
 inline constexpr double kSeparatorHeightMm = 0.24;
 
-// Generates the report: one page header (title and file name) and column
+// Generates the report: one page header (title, file name and, under it, the
+// control validity when there is one) and column
 // header at the top of every page, one detail line per entry in order, and the
 // page footer at the bottom of every page with generatedAt (the date and time
 // of this generation, as the system writes them) and the page's number and

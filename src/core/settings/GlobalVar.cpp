@@ -151,6 +151,11 @@ void TGlobalVar::LoadFrom(const IniFile& ini) {
   UseChart = ini.ReadString("FIND", "USE_CHART", "N");
   XlsxPaths = ini.ReadTextList("PATH", "XLSX");
   ResultPath = ini.ReadString("PATH", "RESULT", "");
+  RecentRoots.clear();
+  for (std::size_t i = 1; i <= kRecentRootCount; ++i) {
+    const std::string root = ini.ReadString(kRecentSection, "RECENT" + std::to_string(i), "");
+    if (!root.empty()) RecentRoots.push_back(root);
+  }
 }
 
 void TGlobalVar::SaveTo(IniFile& ini) const {
@@ -165,6 +170,20 @@ void TGlobalVar::SaveTo(IniFile& ini) const {
   ini.WriteBool("HOSP", "AUTO_UPLOAD", HospAutoUpload);
   ini.WriteTextList("PATH", "XLSX", XlsxPaths);
   ini.WriteString("PATH", "RESULT", ResultPath);
+  // The program's own keys come after the eleven and only once there is a
+  // recent folder, so a file without them keeps exactly the eleven.
+  // All five are written, so that a shorter list leaves no old entry behind.
+  if (!RecentRoots.empty())
+    for (std::size_t i = 0; i < kRecentRootCount; ++i)
+      ini.WriteString(kRecentSection, "RECENT" + std::to_string(i + 1),
+                      i < RecentRoots.size() ? RecentRoots[i] : std::string());
+}
+
+void AddRecentRoot(std::vector<std::string>& recent, const std::string& root) {
+  if (root.empty()) return;
+  std::erase(recent, root);
+  recent.insert(recent.begin(), root);
+  if (recent.size() > kRecentRootCount) recent.resize(kRecentRootCount);
 }
 
 TGlobalVar& CreateGVar(std::string exeFolder) {

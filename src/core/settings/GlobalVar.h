@@ -30,6 +30,9 @@ inline constexpr std::size_t kMaxSettingsFileBytes = std::size_t{1} << 20;
 // Keys written, in this order:
 //   [MODE] USE_FLAG, TIME; [DISP] MTOP, MLFT, MWIDTH, MHEIGHT; [INST] CODE;
 //   [FIND] USE_CHART; [HOSP] AUTO_UPLOAD; [PATH] XLSX, RESULT.
+// The program's own section, after the eleven: [VELDRA] RECENT1 .. RECENT5,
+// the last result roots chosen, newest first; read when there, written only
+// while the list holds a folder (docs/decisions.md, "Recent result folders").
 // Other sections, keys and lines of the file are neither read nor changed.
 class TGlobalVar {
  public:
@@ -79,10 +82,19 @@ class TGlobalVar {
   bool HospAutoUpload = false;
   std::string ResultPath;              // the export folder
   std::vector<std::string> XlsxPaths;  // the result root folder (zero or one line)
+  std::vector<std::string> RecentRoots;  // result roots chosen last, newest first
 
  private:
   SaveFailureHandler shutdownSaveFailure_;
 };
+
+// How many result roots FILE > RECENT keeps.
+inline constexpr std::size_t kRecentRootCount = 5;
+inline constexpr char kRecentSection[] = "VELDRA";
+
+// Puts root first in the recent list: an equal entry already there moves up,
+// an empty root changes nothing, and the list keeps kRecentRootCount entries.
+void AddRecentRoot(std::vector<std::string>& recent, const std::string& root);
 
 // The one settings object of the process; null before CreateGVar and after
 // FreeGVar.

@@ -28,6 +28,11 @@ inline constexpr Color kResultInconclusiveFont = 8421504;  // RGB 128, 128, 128
 inline constexpr Color kResultInvalidFont = 32896;         // RGB 128, 128, 0
 inline constexpr Color kContentNegFont = 16711680;         // RGB 0, 0, 255
 inline constexpr Color kContentPosFont = 255;              // RGB 255, 0, 0
+// The run strip above the result list: its text, and its text and fill when
+// the run's controls did not pass.
+inline constexpr Color kRunStripFont = RgbColor(40, 40, 40);
+inline constexpr Color kRunStripWarningFont = RgbColor(160, 20, 20);
+inline constexpr Color kRunStripWarningFill = RgbColor(255, 236, 200);
 inline constexpr Color kResultHeaderFill = RgbColor(228, 234, 242);
 // The printed report's column header.
 inline constexpr Color kReportHeaderFill = 15987699;  // RGB 243, 243, 243

@@ -1,0 +1,115 @@
+#include "core/views/RunSummary.h"
+
+#include "core/table/ResultColumns.h"
+
+namespace veldra {
+
+namespace {
+bool HasWell(const TextGrid& g, int row) {
+  return row >= 1 && row < g.RowCount() &&
+         (!g.Cell(kColWell, row).empty() || !g.Cell(kColNo, row).empty());
+}
+
+RowClass ClassOf(const TextGrid& g, InstrumentFamily family, int row) {
+  return FamilyTable(family).rowClass(g.Cell(kColSample, row), g.Cell(kColContTask, row));
+}
+
+std::string Join(const std::vector<std::string>& parts, const char* sep) {
+  std::string s;
+  for (const auto& p : parts) {
+    if (p.empty()) continue;
+    if (!s.empty()) s += sep;
+    s += p;
+  }
+  return s;
+}
+}  // namespace
+
+Explanation ExplainResultRow(const TextGrid& gdIf, InstrumentFamily family, int row) {
+  const RowClass rc = ClassOf(gdIf, family, row);
+  // The list shows a Cq only when it is a number: an empty cell of an
+  // interpreted row held "N/A" or a word. A sample or control row without a
+  // Result lacked a target's record and was not interpreted.
+  const bool interpreted = !gdIf.Cell(kColResult, row).empty() || rc == RowClass::Other;
+  auto cq = [&](int col) {
+    const std::string& text = gdIf.Cell(col, row);
+    return text.empty() && interpreted ? std::string(kCqNone) : text;
+  };
+  return Explain(rc, cq(kColRdRp), cq(kColE), cq(kColIc));
+}
+
+std::string ResultToolTip(const ViewerData& data, int row) {
+  const TextGrid& g = data.gdIf.Grid();
+  if (!HasWell(g, row)) return {};
+  const Explanation x = ExplainResultRow(g, data.instrument.family, row);
+  std::string text = ExplanationText(x);
+  const std::string& shown = g.Cell(kColResult, row);
+  const std::string computed = x.verdict ? x.verdict->result : std::string();
+  if (shown != computed)
+    text += "\nThe export's Cq before rounding to two decimals gave \"" + shown + "\"";
+  return text;
+}
+
+RunSummary SummarizeRun(const ViewerData& data) {
+  RunSummary s;
+  s.name = data.ExperimentFileName;
+  const int index = data.instrument.index;
+  s.instrument = index >= 0 && index < static_cast<int>(kInstrumentItems.size())
+                     ? kInstrumentItems[index]
+                     : kInstrumentItems[kInstrumentAb7500];
+  const TextGrid& g = data.gdIf.Grid();
+  for (int row = 1; row < g.RowCount(); ++row) {
+    if (!HasWell(g, row)) continue;
+    ++s.wells;
+    const std::string& result = g.Cell(kColResult, row);
+    const RowClass rc = ClassOf(g, data.instrument.family, row);
+    if (rc == RowClass::Sample) {
+      if (result == kPositive) ++s.positive;
+      if (result == kNegative) ++s.negative;
+      if (result == kInconclusive) ++s.inconclusive;
+      if (result == kInvalid) ++s.invalid;
+    } else if (rc == RowClass::NegativeControl || rc == RowClass::PositiveControl) {
+      const bool negative = rc == RowClass::NegativeControl;
+      ++(negative ? s.negativeControls : s.positiveControls);
+      if (result != kValid) {
+        std::string name = g.Cell(kColSample, row);
+        if (name.empty()) name = negative ? kSampleNc : kSamplePc;
+        s.failedControls.push_back({name, g.Cell(kColWell, row)});
+      }
+    }
+  }
+  s.controlsPassed =
+      s.failedControls.empty() && s.negativeControls > 0 && s.positiveControls > 0;
+  s.validity = ControlValiditySentence(s);
+  return s;
+}
+
+std::string ControlValiditySentence(const RunSummary& s) {
+  if (s.wells == 0) return {};
+  if (s.controlsPassed) return "Controls passed";
+  std::vector<std::string> parts;
+  if (!s.failedControls.empty()) {
+    std::string failed = s.failedControls.size() == 1 ? "Control failed: " : "Controls failed: ";
+    for (std::size_t i = 0; i < s.failedControls.size(); ++i) {
+      if (i > 0) failed += ", ";
+      failed += s.failedControls[i].name + " at " + s.failedControls[i].well;
+    }
+    parts.push_back(failed);
+  }
+  if (s.negativeControls == 0) parts.push_back("No negative control");
+  if (s.positiveControls == 0) parts.push_back("No positive control");
+  return Join(parts, ". ");
+}
+
+std::string RunStripText(const RunSummary& s) {
+  if (s.wells == 0) return {};
+  const std::string counts = std::to_string(s.wells) + " wells: " + std::to_string(s.positive) +
+                             " Positive, " + std::to_string(s.negative) + " Negative, " +
+                             std::to_string(s.inconclusive) + " Inconclusive, " +
+                             std::to_string(s.invalid) + " Invalid";
+  return Join({s.name, s.instrument, counts, s.validity}, " \u00b7 ");
+}
+
+bool RunStripWarns(const RunSummary& s) { return s.wells > 0 && !s.controlsPassed; }
+
+}  // namespace veldra

@@ -38,14 +38,8 @@ class ExplainTest : public QObject {
 
 void ExplainTest::initTestCase() {
   QVERIFY(runs_.isValid());
-  const int made = QProcess::execute(
-      "/usr/bin/python3",
-      {VELDRA_SOURCE_DIR "/tests/fixtures/make_run_fixtures.py", runs_.path(), "--demo"});
-  if (made != 0) {
-    if (qEnvironmentVariableIsSet("VELDRA_REQUIRE_FIXTURES"))
-      QFAIL("the demonstration runs could not be made");
-    QSKIP("demonstration runs unavailable (python3 + xlwt + openpyxl)");
-  }
+  VELDRA_QNEEDS(MakeDemoRuns(runs_.path()),
+                "the demonstration runs could not be made (python3 + xlwt + openpyxl)");
   folder_.WriteReferenceTable(1);
   folder_.WriteSettings({"[INST]", "CODE=0", "[PATH]", "XLSX=" + runs_.path()});
 }

@@ -55,6 +55,12 @@ bool MatchesFilePattern(const std::string& name, const std::string& pattern) {
                    pattern.data() + pattern.size());
 }
 
+bool MakeFolders(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(folder), error);
+  return IsExistingFolder(folder);
+}
+
 bool CopyFolderTree(const std::string& from, const std::string& to) {
   namespace fs = std::filesystem;
   std::error_code error;

@@ -47,17 +47,6 @@ bool IsWritableFolder(const std::string& folder) {
   return IsExistingFolder(folder) && ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
-bool MakeFolders(const std::string& folder) {
-  std::string path;
-  for (std::size_t i = 0; i <= folder.size(); ++i) {
-    if (i == folder.size() || folder[i] == '/') {
-      if (!path.empty() && !IsExistingFolder(path)) ::mkdir(path.c_str(), 0755);
-    }
-    if (i < folder.size()) path += folder[i];
-  }
-  return IsExistingFolder(folder);
-}
-
 bool IsExistingFile(const std::string& path) {
   struct stat st{};
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);

@@ -43,16 +43,6 @@ bool IsWritableFolder(const std::string& folder) {
   return true;
 }
 
-bool MakeFolders(const std::string& folder) {
-  std::string path;
-  for (std::size_t i = 0; i <= folder.size(); ++i) {
-    if (i == folder.size() || folder[i] == '\\' || folder[i] == '/')
-      if (path.size() > 2 && !IsExistingFolder(path)) CreateDirectoryA(path.c_str(), nullptr);
-    if (i < folder.size()) path += folder[i];
-  }
-  return IsExistingFolder(folder);
-}
-
 bool IsExistingFile(const std::string& path) {
   const DWORD a = GetFileAttributesA(path.c_str());
   return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);

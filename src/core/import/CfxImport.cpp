@@ -22,16 +22,6 @@ bool IsLockFile(const std::string& name) {
   return !name.empty() && (name[0] == '~' || name[0] == '$');
 }
 
-// The Amplification Results workbook that belongs to a Summary: the last one
-// found with the Summary's run name; empty when there is none. See
-// docs/decisions.md, "A CFX96 run's two workbooks paired by run name".
-std::string PartnerOf(const std::string& summaryPath, const std::vector<std::string>& amplifications) {
-  const std::string run = CfxRunName(summaryPath);
-  for (auto it = amplifications.rbegin(); it != amplifications.rend(); ++it)
-    if (CfxRunName(*it) == run) return *it;
-  return {};
-}
-
 }  // namespace
 
 Changes OpenCfxFolder(ViewerData& data, const std::string& pathIn) {
@@ -56,7 +46,7 @@ Changes OpenCfxFolder(ViewerData& data, const std::string& pathIn) {
       amplifications.push_back(path + name);
   }
 
-  if (summaries.empty() || PartnerOf(summaries.back(), amplifications).empty()) {
+  if (summaries.empty() || AmplificationPartner(summaries.back(), amplifications).empty()) {
     for (const std::string& name : platform::ListFolder(path, "*.xls")) {
       if (IsLockFile(name)) continue;
       const bool xls = ExtractFileExt(name) == ".xls";
@@ -74,7 +64,7 @@ Changes OpenCfxFolder(ViewerData& data, const std::string& pathIn) {
     return changes | ClearResultSetList(data);
   }
   const std::string& summaryPath = summaries.back();
-  const std::string amplificationPath = PartnerOf(summaryPath, amplifications);
+  const std::string amplificationPath = AmplificationPartner(summaryPath, amplifications);
   changes |= LoadCfxSummary(data, summaryPath);
   if (!amplificationPath.empty()) return changes | LoadCfxAmplification(data, amplificationPath);
   // Another run's curves must not be shown with these results: the curves

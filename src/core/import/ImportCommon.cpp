@@ -1,5 +1,6 @@
 #include "core/import/ImportCommon.h"
 
+#include "core/text/PathText.h"
 #include "core/text/TextFunctions.h"
 
 namespace veldra {
@@ -8,6 +9,15 @@ std::string CfxRunName(const std::string& fileName) {
   const auto sep = fileName.find_last_of("\\/");
   const std::string name = sep == std::string::npos ? fileName : fileName.substr(sep + 1);
   return name.substr(0, name.find("Quanti"));
+}
+
+std::string AmplificationPartner(const std::string& summary,
+                                 const std::vector<std::string>& amplifications) {
+  const std::string folder = ExtractFilePath(summary);
+  const std::string run = CfxRunName(summary);
+  for (auto it = amplifications.rbegin(); it != amplifications.rend(); ++it)
+    if (ExtractFilePath(*it) == folder && CfxRunName(*it) == run) return *it;
+  return {};
 }
 
 std::string CutExperimentFileName(const std::string& name) {

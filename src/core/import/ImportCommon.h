@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/workbook/TextGrid.h"
 
@@ -22,6 +23,12 @@ inline constexpr const char* kMsgCfxAmplificationMissing =
 // "Quanti", as in "Run 1 -  " of "Run 1 -  Quantification Summary.xlsx". The
 // Summary and the Amplification Results workbook of one run share it.
 std::string CfxRunName(const std::string& fileName);
+
+// The Amplification Results workbook of a Summary among the paths found: the
+// last one in the same folder with the same run name; empty when there is
+// none. See docs/decisions.md, "A CFX96 run's two workbooks paired by run name".
+std::string AmplificationPartner(const std::string& summary,
+                                 const std::vector<std::string>& amplifications);
 
 // The text after the last backslash of an experiment's file name when the name
 // holds two backslashes or more; the name unchanged otherwise.

@@ -8,15 +8,6 @@
 
 namespace veldra {
 
-std::string AmplificationPartner(const std::string& summary,
-                                 const std::vector<std::string>& amplifications) {
-  const std::string folder = ExtractFilePath(summary);
-  const std::string run = CfxRunName(summary);
-  for (auto it = amplifications.rbegin(); it != amplifications.rend(); ++it)
-    if (ExtractFilePath(*it) == folder && CfxRunName(*it) == run) return *it;
-  return {};
-}
-
 void CollectResultFiles(const ViewerData& data, std::string folder,
                         std::vector<std::string>& summaries,
                         std::vector<std::string>& amplifications) {

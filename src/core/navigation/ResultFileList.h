@@ -5,6 +5,7 @@
 
 #include "core/data/Changes.h"
 #include "core/data/ViewerData.h"
+#include "core/import/ImportCommon.h"
 
 namespace veldra {
 
@@ -16,11 +17,6 @@ namespace veldra {
 void CollectResultFiles(const ViewerData& data, std::string folder,
                         std::vector<std::string>& summaries,
                         std::vector<std::string>& amplifications);
-
-// The Amplification Results workbook of a Summary: the last one in the same
-// folder with the same run name (CfxRunName); empty when there is none.
-std::string AmplificationPartner(const std::string& summary,
-                                 const std::vector<std::string>& amplifications);
 
 // Rebuilds the result-set list from the folders: one row per Summary found,
 // beside it the Amplification Results workbook of the same run, or an empty

@@ -1,6 +1,7 @@
 #include "core/settings/GlobalVar.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <iostream>
 #include <stdexcept>
 
@@ -103,6 +104,15 @@ void TGlobalVar::Load() {
   XlsxPaths = {FirstStartResultRoot(ExePath)};
 }
 
+namespace {
+
+// "bin/../share/x" as "share/x": the root is shown in the path panel.
+std::string Tidy(const std::string& path) {
+  return std::filesystem::path(path).lexically_normal().string();
+}
+
+}  // namespace
+
 std::string FirstStartResultRoot(const std::string& exePath) {
   const char sep = platform::kPathSeparator;
   const std::string demo = "demo-runs";
@@ -111,15 +121,15 @@ std::string FirstStartResultRoot(const std::string& exePath) {
   if (platform::IsExistingFolder(installed)) {
     // A read-only installed copy is copied once to the user's data folder, so
     // that exports into the run folders can be tried.
-    if (platform::IsWritableFolder(installed)) return installed;
+    if (platform::IsWritableFolder(installed)) return Tidy(installed);
     const std::string data = platform::UserDataFolder();
-    if (data.empty()) return installed;
+    if (data.empty()) return Tidy(installed);
     const std::string copy = data + demo;
     if (platform::IsExistingFolder(copy) || platform::CopyFolderTree(installed, copy)) return copy;
-    return installed;
+    return Tidy(installed);
   }
   const std::string buildTree = exePath + ".." + sep + ".." + sep + demo;
-  if (platform::IsExistingFolder(buildTree)) return buildTree;
+  if (platform::IsExistingFolder(buildTree)) return Tidy(buildTree);
   return platform::HomeFolder();
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -48,6 +49,56 @@ TEST(TextGrid, FarCellsCostOnlyTheirText) {
   g.SetCell(1, 1, "A1");
   EXPECT_EQ(g.UsedCellCount(), 2u);
   EXPECT_EQ(Cells(g), (std::vector<std::string>{"1,1=A1", "16384,1048576=XFD1048576"}));
+}
+
+}  // namespace
+}  // namespace veldra
+
+namespace veldra {
+namespace {
+
+// Cells read from a workbook: shared texts and numbers shown in their format
+// only when read, and written over like any other cell.
+TEST(TextGrid, SharedTextsAndNumbersShowAsTheirTextAndCanBeWrittenOver) {
+  TextGrid g(6, 4);
+  g.ShareWorkbookTables(std::make_shared<const std::vector<std::string>>(
+                            std::vector<std::string>{"Well", "FAM"}),
+                        std::make_shared<const CellFormats>(
+                            std::vector<std::string>{"General", "0.00", "#,##0", "0%", "#"}, false));
+  EXPECT_TRUE(g.Cell(1, 1).empty());
+  g.SetSharedText(1, 1, 0);
+  g.SetSharedText(2, 1, 1);
+  g.SetNumber(1, 2, 25.4, 1);
+  g.SetNumber(2, 2, 1234567.0, 2);
+  g.SetNumber(3, 2, 0.1 + 0.2, 0);
+  EXPECT_EQ(g.UsedCellCount(), 5u);
+  EXPECT_EQ(Cells(g), (std::vector<std::string>{"1,1=Well", "2,1=FAM", "1,2=25.40", "2,2=1,234,567",
+                                                "3,2=0.3"}));
+
+  // Only formats that show every number are kept as numbers.
+  EXPECT_THROW(g.SetNumber(4, 2, 0.5, 3), std::out_of_range);
+  EXPECT_THROW(g.SetNumber(4, 2, 0.0, 4), std::out_of_range);
+  EXPECT_THROW(g.SetSharedText(4, 2, 2), std::out_of_range);
+
+  const std::string& shown = g.Cell(1, 2);
+  EXPECT_EQ(&shown, &g.Cell(1, 2));  // kept once read
+  std::vector<std::string> found;
+  g.ForEachCellShowing("25.40", [&](int c, int r) { found.push_back(std::to_string(c) + "," + std::to_string(r)); });
+  g.ForEachCellShowing("Well", [&](int c, int r) { found.push_back(std::to_string(c) + "," + std::to_string(r)); });
+  EXPECT_EQ(found, (std::vector<std::string>{"1,2", "1,1"}));
+
+  g.SetCell(1, 2, "own");
+  g.SetCell(1, 1, "");
+  g.SetNumber(2, 1, 7.0, 0);
+  EXPECT_EQ(g.Cell(1, 2), "own");
+  EXPECT_EQ(g.Cell(1, 1), "");
+  EXPECT_EQ(g.Cell(2, 1), "7");
+  EXPECT_EQ(g.UsedCellCount(), 4u);
+
+  TextGrid copy = g;  // a copy shares the tables
+  g.ClearRowsFrom(2);
+  EXPECT_EQ(Cells(g), (std::vector<std::string>{"2,1=7"}));
+  EXPECT_EQ(Cells(copy), (std::vector<std::string>{"2,1=7", "1,2=own", "2,2=1,234,567", "3,2=0.3"}));
 }
 
 }  // namespace

@@ -30,8 +30,7 @@ std::optional<std::pair<int, int>> FindCellColumnwise(const TextGrid& grid,
                                                       const std::string& text) {
   // Only non-empty cells can match, so walk those rather than the whole grid.
   std::optional<std::pair<int, int>> best;
-  grid.ForEachCell([&](int c, int r, const std::string& t) {
-    if (t != text) return;
+  grid.ForEachCellShowing(text, [&](int c, int r) {
     if (!best || c < best->first || (c == best->first && r < best->second)) best = {c, r};
   });
   return best;

@@ -1,6 +1,11 @@
 #include "core/workbook/TextGrid.h"
 
+#include <cmath>
 #include <stdexcept>
+
+#include "core/workbook/NumberFormat.h"
+#include "core/workbook/NumberFormatParse.h"
+#include "platform/NarrowText.h"
 
 namespace veldra {
 
@@ -18,7 +23,58 @@ std::size_t Hash(std::uint64_t key) {
   key ^= key >> 33;
   return static_cast<std::size_t>(key);
 }
+
+// One section of digit placeholders, thousands commas and a decimal point,
+// with at least one '0': every finite number shows at least one digit.
+bool IsDigitPattern(std::string_view code) {
+  bool zero = false;
+  for (const char c : code) {
+    if (c == '0') zero = true;
+    else if (c != '#' && c != ',' && c != '.') return false;
+  }
+  return zero;
+}
+
+// Marks an empty slot that still holds its owned text's storage.
+constexpr std::uint32_t kKeepsOwnedText = 1;
 }  // namespace
+
+CellFormats::CellFormats(std::vector<std::string> codes, bool date1904)
+    : codes_(std::move(codes)), date1904_(date1904) {
+  alwaysShows_.reserve(codes_.size());
+  for (const std::string& code : codes_)
+    alwaysShows_.push_back(numfmt::IsGeneralCode(code) || IsDigitPattern(code));
+}
+
+std::string CellFormats::Show(double value, std::uint32_t id) const {
+  const std::string_view code = id < codes_.size() ? std::string_view(codes_[id]) : "";
+  return platform::NarrowFromUtf8(FormatCellText(CellValue::Number(value), code, date1904_));
+}
+
+bool TextGrid::CouldBeNumberText(std::string_view text) {
+  for (const char c : text)
+    if ((c < '0' || c > '9') && c != '-' && c != '+' && c != '.' && c != ',' && c != 'E')
+      return false;
+  return true;
+}
+
+const std::string& TextGrid::TextOf(std::uint32_t i, std::string& scratch) const {
+  const Entry& e = cells_[i];
+  switch (e.kind) {
+    case Kind::kOwned:
+      return owned_[e.index];
+    case Kind::kShared:
+      return (*sharedTexts_)[e.index];
+    case Kind::kNumber: {
+      if (const auto kept = shown_.find(i); kept != shown_.end()) return kept->second;
+      scratch = formats_->Show(e.number, e.format);
+      return scratch;
+    }
+    case Kind::kEmpty:
+      break;
+  }
+  return kEmpty;
+}
 
 std::int64_t TextGrid::Find(std::uint64_t key) const {
   if (index_.empty()) return -1;
@@ -40,22 +96,39 @@ void TextGrid::Rehash(std::size_t buckets) {
   }
 }
 
+void TextGrid::Reserve(std::size_t cells) {
+  const std::size_t total = keys_.size() + cells;
+  keys_.reserve(total);
+  cells_.reserve(total);
+  std::size_t buckets = index_.empty() ? 16 : index_.size();
+  while (buckets < total * 2) buckets *= 2;
+  if (buckets != index_.size()) Rehash(buckets);
+}
+
 template <typename Keep>
 void TextGrid::Compact(Keep&& keep) {
   std::vector<std::uint64_t> keys;
-  std::vector<std::string> texts;
+  std::vector<Entry> cells;
+  std::vector<std::string> owned;
   keys.reserve(used_);
-  texts.reserve(used_);
+  cells.reserve(used_);
   for (std::size_t i = 0; i < keys_.size(); ++i) {
-    if (texts_[i].empty()) continue;
+    Entry e = cells_[i];
+    if (e.kind == Kind::kEmpty) continue;
     const int col = static_cast<int>(keys_[i] & 0xffffffffu);
     const int row = static_cast<int>(keys_[i] >> 32);
     if (!keep(col, row)) continue;
+    if (e.kind == Kind::kOwned) {
+      owned.push_back(std::move(owned_[e.index]));
+      e.index = owned.size() - 1;
+    }
     keys.push_back(keys_[i]);
-    texts.push_back(std::move(texts_[i]));
+    cells.push_back(e);
   }
   keys_ = std::move(keys);
-  texts_ = std::move(texts);
+  cells_ = std::move(cells);
+  owned_ = std::move(owned);
+  shown_.clear();
   used_ = keys_.size();
   std::size_t buckets = 16;
   while (buckets < keys_.size() * 2) buckets *= 2;
@@ -69,8 +142,8 @@ void TextGrid::SetSize(int colCount, int rowCount) {
     const auto inside = [&](int col, int row) { return col < colCount && row < rowCount; };
     bool allInside = true;
     for (std::size_t i = 0; i < keys_.size() && allInside; ++i)
-      allInside = texts_[i].empty() || inside(static_cast<int>(keys_[i] & 0xffffffffu),
-                                              static_cast<int>(keys_[i] >> 32));
+      allInside = cells_[i].kind == Kind::kEmpty ||
+                  inside(static_cast<int>(keys_[i] & 0xffffffffu), static_cast<int>(keys_[i] >> 32));
     if (!allInside) Compact(inside);
     DropFrom(colWidths_, colCount);
     DropFrom(rowHeights_, rowCount);
@@ -81,25 +154,34 @@ void TextGrid::SetSize(int colCount, int rowCount) {
 
 const std::string& TextGrid::Cell(int col, int row) const {
   if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_) return kEmpty;
-  const std::int64_t slot = Find(Key(col, row));
-  return slot < 0 ? kEmpty : texts_[static_cast<std::size_t>(slot)];
+  const std::int64_t found = Find(Key(col, row));
+  if (found < 0) return kEmpty;
+  const auto slot = static_cast<std::uint32_t>(found);
+  const Entry& e = cells_[slot];
+  if (e.kind != Kind::kNumber) {
+    std::string unused;
+    return TextOf(slot, unused);
+  }
+  const auto [kept, made] = shown_.try_emplace(slot);
+  if (made) kept->second = formats_->Show(e.number, e.format);
+  return kept->second;
 }
 
-void TextGrid::SetCell(int col, int row, std::string text) {
+void TextGrid::CheckInside(int col, int row) const {
   if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_)
     throw std::out_of_range("Grid index out of range");
+}
+
+std::uint32_t TextGrid::SlotFor(int col, int row) {
+  CheckInside(col, row);
   const std::uint64_t key = Key(col, row);
-  const std::int64_t slot = Find(key);
-  if (slot >= 0) {
-    std::string& cell = texts_[static_cast<std::size_t>(slot)];
-    used_ += static_cast<std::size_t>(!text.empty()) - static_cast<std::size_t>(!cell.empty());
-    cell = std::move(text);
-    return;
-  }
-  if (text.empty()) return;
+  if (const std::int64_t slot = Find(key); slot >= 0) return static_cast<std::uint32_t>(slot);
   keys_.push_back(key);
-  texts_.push_back(std::move(text));
-  ++used_;
+  Entry empty{};
+  empty.index = 0;
+  empty.format = 0;
+  empty.kind = Kind::kEmpty;
+  cells_.push_back(empty);
   if (keys_.size() * 2 > index_.size()) {
     Rehash(index_.empty() ? 16 : index_.size() * 2);
   } else {
@@ -108,12 +190,77 @@ void TextGrid::SetCell(int col, int row, std::string text) {
     while (index_[b] != 0) b = (b + 1) & mask;
     index_[b] = static_cast<std::uint32_t>(keys_.size());
   }
+  return static_cast<std::uint32_t>(keys_.size() - 1);
+}
+
+void TextGrid::SetCell(int col, int row, std::string text) {
+  CheckInside(col, row);
+  const std::int64_t found = Find(Key(col, row));
+  if (found < 0 && text.empty()) return;
+  const std::uint32_t slot = found < 0 ? SlotFor(col, row) : static_cast<std::uint32_t>(found);
+  Entry& e = cells_[slot];
+  const bool wasUsed = e.kind != Kind::kEmpty;
+  // An owned text is written in place, so a reference to the cell sees the new text.
+  const bool hasStorage =
+      e.kind == Kind::kOwned || (e.kind == Kind::kEmpty && e.format == kKeepsOwnedText);
+  if (text.empty()) {
+    if (hasStorage) {
+      owned_[e.index].clear();
+      e.format = kKeepsOwnedText;
+    } else {
+      e.format = 0;
+    }
+    e.kind = Kind::kEmpty;
+  } else {
+    if (hasStorage) {
+      owned_[e.index] = std::move(text);
+    } else {
+      owned_.push_back(std::move(text));
+      e.index = owned_.size() - 1;
+    }
+    e.format = 0;
+    e.kind = Kind::kOwned;
+  }
+  used_ += static_cast<std::size_t>(e.kind != Kind::kEmpty) - static_cast<std::size_t>(wasUsed);
+}
+
+void TextGrid::ShareWorkbookTables(std::shared_ptr<const std::vector<std::string>> texts,
+                                   std::shared_ptr<const CellFormats> formats) {
+  sharedTexts_ = std::move(texts);
+  formats_ = std::move(formats);
+}
+
+void TextGrid::SetSharedText(int col, int row, std::uint32_t index) {
+  if (!sharedTexts_ || index >= sharedTexts_->size() || (*sharedTexts_)[index].empty())
+    throw std::out_of_range("No such shared text");
+  const std::uint32_t slot = SlotFor(col, row);
+  Entry& e = cells_[slot];
+  if (e.kind == Kind::kOwned) owned_[e.index].clear();
+  used_ += static_cast<std::size_t>(e.kind == Kind::kEmpty);
+  e.index = index;
+  e.format = 0;
+  e.kind = Kind::kShared;
+}
+
+void TextGrid::SetNumber(int col, int row, double value, std::uint32_t format) {
+  if (!formats_ || !formats_->AlwaysShows(format) || !std::isfinite(value))
+    throw std::out_of_range("Number without a format that shows it");
+  const std::uint32_t slot = SlotFor(col, row);
+  Entry& e = cells_[slot];
+  if (e.kind == Kind::kOwned) owned_[e.index].clear();
+  used_ += static_cast<std::size_t>(e.kind == Kind::kEmpty);
+  shown_.erase(slot);
+  e.number = value;
+  e.format = format;
+  e.kind = Kind::kNumber;
 }
 
 void TextGrid::ClearCells() {
   keys_.clear();
-  texts_.clear();
+  cells_.clear();
   index_.clear();
+  owned_.clear();
+  shown_.clear();
   used_ = 0;
 }
 

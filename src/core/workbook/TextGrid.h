@@ -2,16 +2,47 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace veldra {
+
+// How the numbers of one workbook are shown: the number format codes its
+// cells refer to, by index, and the date system. Shared by the grids of the
+// workbook's sheets, which make a number's text only when it is read.
+class CellFormats {
+ public:
+  CellFormats(std::vector<std::string> codes, bool date1904);
+
+  std::size_t Count() const { return codes_.size(); }
+  // Whether every finite number shows as a non-empty text in format id: General
+  // and one-section digit patterns such as "0.00" or "#,##0". Only these are
+  // kept as numbers; any other format's text is made when the cell is read in.
+  bool AlwaysShows(std::uint32_t id) const { return id < alwaysShows_.size() && alwaysShows_[id]; }
+  // The text the spreadsheet program shows for value in format id, in the
+  // narrow encoding.
+  std::string Show(double value, std::uint32_t id) const;
+
+ private:
+  std::vector<std::string> codes_;  // UTF-8
+  std::vector<bool> alwaysShows_;
+  bool date1904_;
+};
 
 // A sheet held as a grid of text cells, addressed (column, row) from 0. Row 0
 // and column 0 are the fixed header row and column; sheet cell A1 is (1, 1).
 // Cells are stored sparsely, so a grid whose last used cell lies far out costs
 // only the cells that hold text.
+//
+// A cell read from a workbook may hold, instead of its own text, a shared
+// text of the workbook or a number with its format; its text is made when the
+// cell is read and kept from then on. Reading is therefore not safe from two
+// threads at once.
 class TextGrid {
  public:
   TextGrid() = default;
@@ -25,10 +56,23 @@ class TextGrid {
   void SetColCount(int colCount) { SetSize(colCount, rowCount_); }
   void SetRowCount(int rowCount) { SetSize(colCount_, rowCount); }
 
-  // Text of a cell; empty for an empty cell or one outside the grid.
+  // Text of a cell; empty for an empty cell or one outside the grid. The
+  // reference stays valid until the next change of the grid.
   const std::string& Cell(int col, int row) const;
   // Writes a cell; throws std::out_of_range outside the grid.
   void SetCell(int col, int row, std::string text);
+
+  // For the workbook readers. The tables are shared, not copied, by every
+  // grid of the workbook; texts must be in the narrow encoding.
+  void ShareWorkbookTables(std::shared_ptr<const std::vector<std::string>> texts,
+                           std::shared_ptr<const CellFormats> formats);
+  // Writes a cell that shows shared text index, which must be non-empty.
+  void SetSharedText(int col, int row, std::uint32_t index);
+  // Writes a cell that shows value in format; format must always show
+  // (CellFormats::AlwaysShows) and value be finite.
+  void SetNumber(int col, int row, double value, std::uint32_t format);
+  // Makes room for this many more cells.
+  void Reserve(std::size_t cells);
 
   // Empties every cell, keeping the size.
   void ClearCells();
@@ -50,26 +94,62 @@ class TextGrid {
   void SetFixedRows(int n) { fixedRows_ = n; }
 
   // Calls fn(col, row, text) for every non-empty cell, rows first, in order.
+  // Numbers are shown for the call without being kept.
   template <typename Fn>
   void ForEachCell(Fn&& fn) const {
     std::vector<std::uint32_t> order;
     order.reserve(used_);
     for (std::uint32_t i = 0; i < keys_.size(); ++i)
-      if (!texts_[i].empty()) order.push_back(i);
+      if (cells_[i].kind != Kind::kEmpty) order.push_back(i);
     std::sort(order.begin(), order.end(),
               [&](std::uint32_t a, std::uint32_t b) { return keys_[a] < keys_[b]; });
+    std::string shown;
     for (const std::uint32_t i : order)
-      fn(static_cast<int>(keys_[i] & 0xffffffffu), static_cast<int>(keys_[i] >> 32), texts_[i]);
+      fn(static_cast<int>(keys_[i] & 0xffffffffu), static_cast<int>(keys_[i] >> 32),
+         TextOf(i, shown));
+  }
+
+  // Calls fn(col, row) for every cell whose text is text, in no set order;
+  // numbers are shown only where text could be one.
+  template <typename Fn>
+  void ForEachCellShowing(std::string_view text, Fn&& fn) const {
+    if (text.empty()) return;
+    const bool numeric = CouldBeNumberText(text);
+    std::string shown;
+    for (std::uint32_t i = 0; i < keys_.size(); ++i) {
+      const Kind kind = cells_[i].kind;
+      if (kind == Kind::kEmpty || (kind == Kind::kNumber && !numeric)) continue;
+      if (TextOf(i, shown) == text)
+        fn(static_cast<int>(keys_[i] & 0xffffffffu), static_cast<int>(keys_[i] >> 32));
+    }
   }
 
  private:
+  enum class Kind : std::uint8_t { kEmpty, kOwned, kShared, kNumber };
+  // 16 bytes a cell: an owned text's index in owned_, a shared text's index,
+  // or a number with its format.
+  struct Entry {
+    union {
+      double number;
+      std::uint64_t index;
+    };
+    std::uint32_t format;
+    Kind kind;
+  };
+
   static std::uint64_t Key(int col, int row) {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(row)) << 32) |
            static_cast<std::uint32_t>(col);
   }
+  static bool CouldBeNumberText(std::string_view text);
 
-  // Slot of a key in keys_/texts_, or -1.
+  // The text of slot i; a number is shown into scratch unless it is kept.
+  const std::string& TextOf(std::uint32_t i, std::string& scratch) const;
+  // Slot of a key in keys_/cells_, or -1.
   std::int64_t Find(std::uint64_t key) const;
+  // The slot for a cell inside the grid, made empty when new; throws outside.
+  std::uint32_t SlotFor(int col, int row);
+  void CheckInside(int col, int row) const;
   // Rebuilds the store from the cells for which keep(col, row) holds.
   template <typename Keep>
   void Compact(Keep&& keep);
@@ -79,17 +159,24 @@ class TextGrid {
   int rowCount_ = 0;
   int fixedCols_ = 0;
   int fixedRows_ = 0;
-  // Cells in the order they were first written: keys_[i] holds texts_[i]. An
-  // emptied cell keeps its slot with an empty text until the next compaction.
-  // index_ is an open-addressing table of slot + 1 (0 = free).
+  // Cells in the order they were first written: keys_[i] holds cells_[i]. An
+  // emptied cell keeps its slot until the next compaction. index_ is an
+  // open-addressing table of slot + 1 (0 = free).
   std::vector<std::uint64_t> keys_;
-  std::vector<std::string> texts_;
+  std::vector<Entry> cells_;
   std::vector<std::uint32_t> index_;
+  std::vector<std::string> owned_;
+  std::shared_ptr<const std::vector<std::string>> sharedTexts_;
+  std::shared_ptr<const CellFormats> formats_;
+  mutable std::unordered_map<std::uint32_t, std::string> shown_;  // numbers read so far, by slot
   std::size_t used_ = 0;
   std::map<int, int> colWidths_;
   std::map<int, int> rowHeights_;
 };
 
 bool operator==(const TextGrid& a, const TextGrid& b);
+
+// Sheets are held in vectors, which copy rather than move what may throw on a move.
+static_assert(std::is_nothrow_move_constructible_v<TextGrid>);
 
 }  // namespace veldra

@@ -86,7 +86,7 @@ bool BiffCellDecoder::Decode(const BiffRecord& record, BiffCellSink& sink) {
         throw Error(ErrorKind::kDamaged, "a cell refers to a shared text that does not exist")
             .AtCell(ColumnName(LoadU16(p + 2) + 1) + std::to_string(LoadU16(p) + 1))
             .AtOffset(record.offset);
-      sink.OnCell(LoadU16(p), LoadU16(p + 2), LoadU16(p + 4), CellValue::Text(sst_[index]));
+      sink.OnSharedText(LoadU16(p), LoadU16(p + 2), LoadU16(p + 4), index);
       return true;
     }
     case rec::kLabel:
@@ -100,12 +100,11 @@ bool BiffCellDecoder::Decode(const BiffRecord& record, BiffCellSink& sink) {
     }
     case rec::kNumber:
       Need(record, 14);
-      sink.OnCell(LoadU16(p), LoadU16(p + 2), LoadU16(p + 4), CellValue::Number(LoadF64(p + 6)));
+      sink.OnNumber(LoadU16(p), LoadU16(p + 2), LoadU16(p + 4), LoadF64(p + 6));
       return true;
     case rec::kRk:
       Need(record, 10);
-      sink.OnCell(LoadU16(p), LoadU16(p + 2), LoadU16(p + 4),
-                  CellValue::Number(DecodeRk(LoadU32(p + 6))));
+      sink.OnNumber(LoadU16(p), LoadU16(p + 2), LoadU16(p + 4), DecodeRk(LoadU32(p + 6)));
       return true;
     case rec::kMulRk: {
       // row, first column, (XF, RK) per cell, last column
@@ -115,8 +114,7 @@ bool BiffCellDecoder::Decode(const BiffRecord& record, BiffCellSink& sink) {
       const std::size_t count = (d.size() - 6) / 6;
       for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t* c = p + 4 + 6 * i;
-        sink.OnCell(row, first + static_cast<int>(i), LoadU16(c),
-                    CellValue::Number(DecodeRk(LoadU32(c + 2))));
+        sink.OnNumber(row, first + static_cast<int>(i), LoadU16(c), DecodeRk(LoadU32(c + 2)));
       }
       return true;
     }
@@ -143,7 +141,7 @@ bool BiffCellDecoder::Decode(const BiffRecord& record, BiffCellSink& sink) {
       const int row = LoadU16(p), col = LoadU16(p + 2), xf = LoadU16(p + 4);
       const std::uint8_t* v = p + 6;
       if (LoadU16(v + 6) != 0xFFFF) {
-        sink.OnCell(row, col, xf, CellValue::Number(LoadF64(v)));
+        sink.OnNumber(row, col, xf, LoadF64(v));
         return true;
       }
       switch (v[0]) {

@@ -15,6 +15,12 @@ class BiffCellSink {
  public:
   virtual ~BiffCellSink() = default;
   virtual void OnCell(int row, int col, int xf, CellValue&& value) = 0;
+  // A number cell (NUMBER, RK, MULRK, a formula's number).
+  virtual void OnNumber(int row, int col, int xf, double value) {
+    OnCell(row, col, xf, CellValue::Number(value));
+  }
+  // A cell showing shared text index, which the decoder has checked exists.
+  virtual void OnSharedText(int row, int col, int xf, std::uint32_t index) = 0;
 };
 
 // The text of a BIFF error code (#DIV/0!, #N/A, ...); "#N/A" for an unknown code.

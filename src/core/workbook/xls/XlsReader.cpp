@@ -2,6 +2,8 @@
 // (BOF .. EOF with formats, XFs, sheet list and shared texts), then each
 // sheet's substream at the offset its BOUNDSHEET record gives.
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,18 +108,71 @@ Globals ReadGlobals(std::span<const std::uint8_t> stream, MemoryBudget& budget) 
   return g;
 }
 
-// Collects the cells of one sheet into its grid.
+// The workbook-wide tables the sheets' grids share: the shared texts in the
+// narrow encoding and one number format per XF, General last for an XF the
+// workbook does not define.
+struct SharedTables {
+  std::shared_ptr<const std::vector<std::string>> texts;
+  std::shared_ptr<const CellFormats> formats;
+  std::uint32_t generalFormat = 0;
+};
+
+SharedTables MakeSharedTables(Globals& globals) {
+  SharedTables t;
+  auto texts = std::make_shared<std::vector<std::string>>(std::move(globals.sst));
+  for (std::string& text : *texts)
+    text = platform::NarrowFromUtf8(text);
+  t.texts = std::move(texts);
+  std::vector<std::string> codes;
+  const int xfs = static_cast<int>(globals.styles.Xfs().size());
+  codes.reserve(static_cast<std::size_t>(xfs) + 1);
+  for (int xf = 0; xf < xfs; ++xf) codes.push_back(globals.styles.FormatCodeOfXf(xf));
+  codes.push_back(globals.styles.FormatCodeOfXf(-1));
+  t.generalFormat = static_cast<std::uint32_t>(xfs);
+  t.formats = std::make_shared<CellFormats>(std::move(codes), globals.styles.Date1904());
+  return t;
+}
+
+// Collects the cells of one sheet into its grid. Numbers in a format that
+// always shows and shared texts in General are kept as they are, their text
+// made when a cell is read; other cells are shown as they come.
 class GridSink : public xls::BiffCellSink {
  public:
-  GridSink(const xls::BiffStyles& styles, TextGrid& grid, MemoryBudget& budget)
-      : styles_(styles), grid_(grid), budget_(budget) {
+  GridSink(const xls::BiffStyles& styles, const SharedTables& tables, TextGrid& grid,
+           MemoryBudget& budget)
+      : styles_(styles), tables_(tables), grid_(grid), budget_(budget) {
     grid_.SetSize(xls::kMaxCols + 1, xls::kMaxRows + 1);
+    grid_.ShareWorkbookTables(tables.texts, tables.formats);
+  }
+
+  void OnNumber(int row, int col, int xf, double value) override {
+    if (!Inside(row, col)) return;
+    const std::uint32_t format = FormatOf(xf);
+    if (!std::isfinite(value) || !tables_.formats->AlwaysShows(format)) {
+      OnCell(row, col, xf, CellValue::Number(value));
+      return;
+    }
+    budget_.ChargeEntries(1);
+    grid_.SetNumber(col + 1, row + 1, value, format);
+  }
+
+  void OnSharedText(int row, int col, int xf, std::uint32_t index) override {
+    if (!Inside(row, col)) return;
+    const std::string& text = (*tables_.texts)[index];
+    if (text.empty() || styles_.FormatCodeOfXf(xf) != "General") {
+      // Shown through its format (or as an empty cell): from the UTF-8 text.
+      OnCell(row, col, xf, CellValue::Text(platform::Utf8FromNarrow(text)));
+      return;
+    }
+    // Charged as if copied, as every cell's text is: a sheet that shows one long
+    // text thousands of times is as large to whoever reads its cells.
+    budget_.Charge(text.size());
+    budget_.ChargeEntries(1);
+    grid_.SetSharedText(col + 1, row + 1, index);
   }
 
   void OnCell(int row, int col, int xf, CellValue&& value) override {
-    if (row < 0 || row >= xls::kMaxRows || col < 0 || col >= xls::kMaxCols) return;
-    lastRow_ = std::max(lastRow_, row);
-    lastCol_ = std::max(lastCol_, col);
+    if (!Inside(row, col)) return;
     std::string text;
     const std::string& format = styles_.FormatCodeOfXf(xf);
     if (value.kind == CellValue::Kind::Text) {
@@ -139,17 +194,62 @@ class GridSink : public xls::BiffCellSink {
   void Finish() { grid_.SetSize(lastCol_ + 2, lastRow_ + 2); }
 
  private:
+  bool Inside(int row, int col) {
+    if (row < 0 || row >= xls::kMaxRows || col < 0 || col >= xls::kMaxCols) return false;
+    lastRow_ = std::max(lastRow_, row);
+    lastCol_ = std::max(lastCol_, col);
+    return true;
+  }
+  std::uint32_t FormatOf(int xf) const {
+    return xf >= 0 && static_cast<std::uint32_t>(xf) < tables_.generalFormat
+               ? static_cast<std::uint32_t>(xf)
+               : tables_.generalFormat;
+  }
+
   const xls::BiffStyles& styles_;
+  const SharedTables& tables_;
   TextGrid& grid_;
   MemoryBudget& budget_;
   int lastRow_ = -1;
   int lastCol_ = -1;
 };
 
+// How many cells the cell records from offset to the end of stream hold, by
+// their headers alone: the records a sheet's grid will take.
+std::size_t CountCells(std::span<const std::uint8_t> stream, std::size_t offset) {
+  std::size_t cells = 0;
+  std::size_t pos = offset;
+  while (stream.size() - pos >= 4) {
+    const std::uint16_t id = xls::LoadU16(stream.data() + pos);
+    const std::size_t length = xls::LoadU16(stream.data() + pos + 2);
+    if (id == rec::kEof) break;
+    switch (id) {
+      case rec::kMulRk:
+        cells += length >= 6 ? (length - 6) / 6 : 0;
+        break;
+      case rec::kNumber:
+      case rec::kRk:
+      case rec::kLabelSst:
+      case rec::kLabel:
+      case rec::kRString:
+      case rec::kBoolErr:
+      case rec::kFormula:
+        ++cells;
+        break;
+      default:
+        break;
+    }
+    if (length > stream.size() - pos - 4) break;
+    pos += 4 + length;
+  }
+  return cells;
+}
+
 // Reads the substream of one sheet, from its BOF up to its EOF, within
 // stream (which ends where the next sheet begins).
 void ReadSheet(std::span<const std::uint8_t> stream, const SheetEntry& entry,
-               const Globals& globals, MemoryBudget& budget, WorkbookSheet& sheet) {
+               const Globals& globals, const SharedTables& tables, MemoryBudget& budget,
+               WorkbookSheet& sheet) {
   BiffRecordReader reader(stream, entry.offset);
   BiffRecord record;
   if (!reader.Next(record)) Damaged("a sheet lies outside the workbook data", entry.offset);
@@ -157,8 +257,9 @@ void ReadSheet(std::span<const std::uint8_t> stream, const SheetEntry& entry,
   const std::uint16_t type = xls::LoadU16(record.Data().data() + 2);
   const bool hasCells = type == xls::kBofWorksheet || type == xls::kBofMacroSheet;
 
-  GridSink sink(globals.styles, sheet.grid, budget);
-  xls::BiffCellDecoder cells(globals.sst);
+  GridSink sink(globals.styles, tables, sheet.grid, budget);
+  if (hasCells) sheet.grid.Reserve(CountCells(stream, reader.Position()));
+  xls::BiffCellDecoder cells(*tables.texts);
   xls::BiffSheetLayout layout;
   int depth = 0;  // charts embedded in a worksheet come as nested BOF .. EOF
   bool ended = false;
@@ -188,6 +289,7 @@ Workbook ReadStream(std::span<const std::uint8_t> stream, const SheetChooser& ch
                                                     std::to_string(MemoryBudget::kGridBytes >> 20) +
                                                     " MB of cells)");
   Globals globals = ReadGlobals(stream, budget);
+  const SharedTables tables = MakeSharedTables(globals);
 
   // Each sheet's substream ends where the next one (by offset) begins, so no
   // byte is read twice however the sheet list is arranged.
@@ -208,6 +310,7 @@ Workbook ReadStream(std::span<const std::uint8_t> stream, const SheetChooser& ch
   const std::size_t wanted = chooseSheet ? chooseSheet(names) : names.size();
 
   Workbook book;
+  book.sheets.reserve(names.size());
   for (const SheetEntry& entry : globals.sheets) {
     if (entry.type == 6) continue;  // Excel 5 VB module: no sheet of its own in Excel 97 and later
     if (chooseSheet && book.sheets.size() != wanted) {
@@ -220,7 +323,7 @@ Workbook ReadStream(std::span<const std::uint8_t> stream, const SheetChooser& ch
     sheet.name = platform::NarrowFromUtf8(entry.name);
     budget.ChargeEntries(1);
     try {
-      ReadSheet(stream.first(limit), entry, globals, budget, sheet);
+      ReadSheet(stream.first(limit), entry, globals, tables, budget, sheet);
     } catch (Error& e) {
       if (!e.Place().sheet) e.InSheet(entry.name);
       throw;

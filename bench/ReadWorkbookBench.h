@@ -1,7 +1,7 @@
 #pragma once
 
-// Reading one workbook file into text grids, as a benchmark body shared by the
-// reader benchmarks.
+// Reading one workbook file into text grids and making every cell's displayed
+// text, as a benchmark body shared by the reader benchmarks.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
@@ -20,12 +20,18 @@ inline void ReadWorkbookBench(benchmark::State& state, const std::string& path,
     state.SkipWithError("no workbook to read (realdata/ absent)");
     return;
   }
+  // Every cell's displayed text is made, as the peers make every value.
   std::size_t cells = 0;
   for (auto _ : state) {
     const Workbook book = read(path);
     cells = 0;
-    for (const auto& sheet : book.sheets) cells += sheet.grid.UsedCellCount();
-    benchmark::DoNotOptimize(cells);
+    std::size_t chars = 0;
+    for (const auto& sheet : book.sheets)
+      sheet.grid.ForEachCell([&](int, int, const std::string& text) {
+        ++cells;
+        chars += text.size();
+      });
+    benchmark::DoNotOptimize(chars);
   }
   state.counters["cells"] = static_cast<double>(cells);
   state.counters["cells_per_s"] =

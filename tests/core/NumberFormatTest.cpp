@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "core/workbook/NumberFormat.h"
+#include "core/workbook/NumberFormatDigits.h"
 
 namespace veldra {
 namespace {
@@ -624,6 +626,57 @@ TEST(NumberFormat, HostileCodesReturn) {
     EXPECT_NO_THROW(FormatCellText(CellValue::Text("x"), code, true)) << code;
     EXPECT_NO_THROW(IsDateFormat(code)) << code;
   }
+}
+
+}  // namespace
+}  // namespace veldra
+
+namespace veldra {
+namespace {
+
+// The 15 significant digits every number format starts from are made by
+// integer arithmetic for everyday values; they must be the library's correctly
+// rounded digits (ties to even), at the range's edges, on ties and on a spread
+// of values.
+TEST(NumberFormat, FifteenDigitsAreTheCorrectlyRoundedOnes) {
+  const auto reference = [](double v) {
+    char buf[40];
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
+    std::string text(buf, res.ptr);
+    const std::size_t e = text.find('e');
+    std::string digits;
+    for (std::size_t i = 0; i < e; ++i)
+      if (text[i] != '.') digits += text[i];
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    return digits + "e" + std::to_string(std::stoi(text.substr(e + 1)));
+  };
+  const auto ours = [](double v) {
+    const numfmt::DecimalDigits d = numfmt::ToDecimalDigits(v);
+    return std::string(d.digits, static_cast<std::size_t>(d.count)) + "e" + std::to_string(d.exponent);
+  };
+  std::vector<double> values = {1e-4, 1e15, 0.1 + 0.2, 25.4, 1.005, 2.675, 99999999999999.99,
+                                999999999999999.9, 123456789012345.5, 123456789012344.5,
+                                100000000000000.5, 4.35, -7.125e-3, 5e-324, 1.7976931348623157e308};
+  for (const double v : std::vector<double>(values)) {
+    values.push_back(std::nextafter(v, 0.0));
+    values.push_back(std::nextafter(v, 1e308));
+  }
+  std::uint64_t state = 88172645463325252ULL;  // xorshift: the same spread on every run
+  const auto next = [&] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int i = 0; i < 100000; ++i) {
+    values.push_back(std::ldexp(static_cast<double>(next() >> 11), static_cast<int>(next() % 80) - 70));
+    values.push_back(static_cast<double>(100000000000000ULL + next() % 900000000000000ULL) + 0.5);
+    values.push_back(static_cast<double>(next() % 100000000) / std::pow(10.0, static_cast<double>(next() % 12)));
+  }
+  int differ = 0;
+  for (const double v : values)
+    if (v != 0.0 && ours(v) != reference(v) && ++differ <= 5) ADD_FAILURE() << v << ": " << ours(v) << " vs " << reference(v);
+  EXPECT_EQ(differ, 0);
 }
 
 }  // namespace

@@ -606,6 +606,55 @@ std::string_view BuiltinFormatCode(int id) {
   return kCodes[static_cast<size_t>(id)];
 }
 
+std::optional<SimpleNumberFormat> SimpleFormatOf(std::string_view code) {
+  SimpleNumberFormat f;
+  if (numfmt::IsGeneralCode(code)) {
+    f.general = true;
+    return f;
+  }
+  if (code.starts_with("#,##0")) {
+    f.grouping = true;
+    code.remove_prefix(4);
+  }
+  std::size_t i = 0;
+  while (i < code.size() && code[i] == '0') ++i;
+  f.integerZeros = static_cast<int>(i);
+  if (i == 0 || (f.grouping && i != 1)) return std::nullopt;
+  if (i < code.size()) {
+    if (code[i] != '.' || i + 1 == code.size()) return std::nullopt;
+    for (std::size_t j = i + 1; j < code.size(); ++j)
+      if (code[j] != '0') return std::nullopt;
+    f.decimals = static_cast<int>(code.size() - i - 1);
+  }
+  return f;
+}
+
+std::optional<std::string> FormatSimpleNumber(double value, const SimpleNumberFormat& f) {
+  if (f.general) return numfmt::FormatGeneral(value);
+  if (!std::isfinite(value)) return std::nullopt;
+  const numfmt::DecimalDigits r = numfmt::RoundToPlaces(numfmt::ToDecimalDigits(value), f.decimals);
+  if (r.count == 0 && value < 0) return std::nullopt;
+  // The integer digits, then zeros up to the placeholders, then groups of three.
+  const int intDigits = r.count > 0 && r.exponent >= 0 ? r.exponent + 1 : 0;
+  const int shownInt = std::max(intDigits, f.integerZeros);
+  std::string out;
+  out.reserve(static_cast<std::size_t>(shownInt + shownInt / 3 + f.decimals + 2));
+  if (value < 0) out.push_back('-');
+  for (int i = 0; i < shownInt; ++i) {
+    if (f.grouping && i > 0 && (shownInt - i) % 3 == 0) out.push_back(',');
+    const int at = i - (shownInt - intDigits);  // index into r's digits
+    out.push_back(at >= 0 && at < r.count ? r.digits[at] : '0');
+  }
+  if (f.decimals > 0) {
+    out.push_back('.');
+    for (int j = 1; j <= f.decimals; ++j) {
+      const long at = static_cast<long>(r.exponent) + j;
+      out.push_back(r.count > 0 && at >= 0 && at < r.count ? r.digits[at] : '0');
+    }
+  }
+  return out;
+}
+
 std::string FormatCellText(const CellValue& value, std::string_view formatCode, bool date1904) {
   try {
     switch (value.kind) {
@@ -621,7 +670,8 @@ std::string FormatCellText(const CellValue& value, std::string_view formatCode, 
         return FormatTextValue(CachedParse(formatCode, scratch), value.text);
       }
       case CellValue::Kind::Number: {
-        if (numfmt::IsGeneralCode(formatCode)) return numfmt::FormatGeneral(value.number);
+        if (const auto simple = SimpleFormatOf(formatCode))
+          if (auto text = FormatSimpleNumber(value.number, *simple)) return std::move(*text);
         ParsedFormat scratch;
         return FormatNumber(CachedParse(formatCode, scratch), value.number, date1904);
       }

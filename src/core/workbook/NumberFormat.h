@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,22 @@ std::string_view BuiltinFormatCode(int id);
 // time before the epoch or after 31 December 9999) the text is empty; '*' fill
 // characters are left out; NaN and infinity show as "#NUM!".
 std::string FormatCellText(const CellValue& value, std::string_view formatCode, bool date1904);
+
+// A format whose texts are made without the general engine: General, or one
+// section of '0' placeholders with "#,##" before them or not, and a point with
+// '0' placeholders after it or not ("0", "0.00", "#,##0.000").
+struct SimpleNumberFormat {
+  bool general = false;
+  bool grouping = false;
+  int integerZeros = 0;
+  int decimals = 0;
+};
+std::optional<SimpleNumberFormat> SimpleFormatOf(std::string_view formatCode);
+
+// The text FormatCellText gives a finite number in a simple format, in UTF-8
+// (which is ASCII here); nothing where only the general engine knows it (a
+// negative value that rounds to zero).
+std::optional<std::string> FormatSimpleNumber(double value, const SimpleNumberFormat& format);
 
 // Whether a format code shows dates or times.
 bool IsDateFormat(std::string_view formatCode);

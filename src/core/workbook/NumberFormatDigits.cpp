@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace veldra::numfmt {
 
@@ -49,24 +51,92 @@ DecimalDigits RoundAt(const DecimalDigits& d, int keep) {
 
 }  // namespace
 
+namespace {
+
+// Reads the digits and exponent of "d.ddd...e[+-]xx" into d.
+void ReadScientific(const char* p, const char* end, DecimalDigits& d) {
+  int count = 0;
+  for (; p != end && *p != 'e'; ++p)
+    if (*p >= '0' && *p <= '9' && count < 15) d.digits[count++] = *p;
+  d.count = count;
+  d.exponent = 0;
+  if (p != end) std::from_chars(p + (p[1] == '+' ? 2 : 1), end, d.exponent);
+}
+
+constexpr std::uint64_t kPow10[] = {1ULL,
+                                    10ULL,
+                                    100ULL,
+                                    1000ULL,
+                                    10000ULL,
+                                    100000ULL,
+                                    1000000ULL,
+                                    10000000ULL,
+                                    100000000ULL,
+                                    1000000000ULL,
+                                    10000000000ULL,
+                                    100000000000ULL,
+                                    1000000000000ULL,
+                                    10000000000000ULL,
+                                    100000000000000ULL,
+                                    1000000000000000ULL,
+                                    10000000000000000ULL,
+                                    100000000000000000ULL,
+                                    1000000000000000000ULL,
+                                    10000000000000000000ULL};
+
+// The 15 digits of value in [1e-4, 1e15) exactly as the general conversion
+// rounds them (half to even), by integer arithmetic: value = m * 2^e, and
+// value * 10^p is split into its integer part and the bits below it.
+bool FastDecimalDigits(double value, DecimalDigits& d) {
+  if (!(value >= 1e-4 && value < 1e15)) return false;
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const int shift = 1075 - biased;  // value = m / 2^shift, shift in [3, 67]
+  // log10(2^(biased - 1023)) rounded down: the decimal exponent or one less.
+  int exponent = static_cast<int>(std::floor((biased - 1023) * 0.30102999566398120));
+  for (int attempt = 0; attempt < 2; ++attempt, ++exponent) {
+    const int p = 14 - exponent;
+    if (p < 0 || p > 19) return false;
+    const unsigned __int128 x = static_cast<unsigned __int128>(m) * kPow10[p];
+    std::uint64_t n = static_cast<std::uint64_t>(x >> shift);
+    if (n >= kPow10[15]) continue;  // the exponent is one more
+    if (n < kPow10[14]) return false;
+    const unsigned __int128 below = x & ((static_cast<unsigned __int128>(1) << shift) - 1);
+    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+    if (below > half || (below == half && (n & 1) != 0)) ++n;
+    int e = exponent;
+    if (n == kPow10[15]) {
+      n = kPow10[14];
+      ++e;
+    }
+    for (int i = 14; i >= 0; --i) {
+      d.digits[i] = static_cast<char>('0' + n % 10);
+      n /= 10;
+    }
+    d.count = 15;
+    d.exponent = e;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 DecimalDigits ToDecimalDigits(double value) {
   DecimalDigits d;
   value = std::fabs(value);
   if (!(value > 0.0) || !std::isfinite(value)) return d;
-  // "d.dddddddddddddde[+-]xx", independent of the C locale
-  char buf[40];
-  const auto res =
-      std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14);
-  if (res.ec != std::errc()) return d;
-  *res.ptr = '\0';
-  int count = 0;
-  const char* p = buf;
-  while (*p != '\0' && *p != 'e') {
-    if (*p >= '0' && *p <= '9' && count < 15) d.digits[count++] = *p;
-    ++p;
+  if (!FastDecimalDigits(value, d)) {
+    d = DecimalDigits{};
+    // "d.dddddddddddddde[+-]xx", independent of the C locale
+    char buf[40];
+    const auto res =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    if (res.ec != std::errc()) return d;
+    ReadScientific(buf, res.ptr, d);
   }
-  d.count = count;
-  d.exponent = (*p == 'e') ? std::atoi(p + 1) : 0;
   StripTrailingZeros(d);
   return d;
 }
@@ -88,6 +158,10 @@ void RoundFixed(const DecimalDigits& d, int decimals, std::string& intPart, std:
   }
 }
 
+DecimalDigits RoundToPlaces(const DecimalDigits& d, int decimals) {
+  return RoundAt(d, d.exponent + 1 + decimals);
+}
+
 DecimalDigits RoundSignificant(const DecimalDigits& d, int significant) {
   return RoundAt(d, std::max(1, significant));
 }
@@ -102,48 +176,57 @@ void AppendIntegerDigits(std::string& out, double value) {
 std::string FormatGeneral(double value) {
   if (std::isnan(value) || std::isinf(value)) return "#NUM!";
   if (value == 0.0) return "0";
+  char out[48];
+  char* o = out;
+  if (value < 0) *o++ = '-';
+  const double a = std::fabs(value);
+  // Whole numbers of up to 11 digits show as they are.
+  if (a < 1e11 && a == std::floor(a)) {
+    const auto res = std::to_chars(o, out + sizeof out, static_cast<long long>(a));
+    return std::string(out, res.ptr);
+  }
   const DecimalDigits d = ToDecimalDigits(value);
-  std::string sign = value < 0 ? "-" : "";
 
-  // Plain decimal form, if the integer part fits the 11 characters.
-  std::string decimalText;
-  int decimalSignificant = 0;
+  // Plain decimal form, rounded to the places the 11 characters leave, if the
+  // integer part fits them. Its significant digits are r's digits.
+  DecimalDigits r;
   if (d.exponent <= 10) {
     const int decimals = d.exponent >= 0 ? std::max(0, 9 - d.exponent) : 9;
-    std::string ip;
-    std::string fp;
-    RoundFixed(d, decimals, ip, fp);
-    while (!fp.empty() && fp.back() == '0') fp.pop_back();
-    if (ip.size() <= 11) {
-      const std::string all = ip + fp;
-      const size_t first = all.find_first_not_of('0');
-      if (first != std::string::npos) {
-        const size_t last = all.find_last_not_of('0');
-        decimalSignificant = static_cast<int>(last - first + 1);
-        decimalText = ip.empty() ? "0" : ip;
-        if (!fp.empty()) decimalText += "." + fp;
-      }
-    }
+    r = RoundAt(d, d.exponent + 1 + decimals);
+    if (r.exponent > 10) r = DecimalDigits{};  // a carry made the integer part 12 digits
   }
 
   // Scientific form: d.ddddE+xx in 11 characters; the plain form wins when it
   // shows at least as many significant digits.
   DecimalDigits s = RoundSignificant(d, 6);
   if (std::abs(s.exponent) >= 100) s = RoundSignificant(d, 5);
-  if (decimalSignificant > 0 && decimalSignificant >= s.count) return sign + decimalText;
+  if (r.count > 0 && r.count >= s.count) {
+    if (r.exponent < 0) {
+      *o++ = '0';
+      *o++ = '.';
+      for (int i = r.exponent + 1; i < 0; ++i) *o++ = '0';
+      for (int i = 0; i < r.count; ++i) *o++ = r.digits[i];
+    } else {
+      for (int i = 0; i <= r.exponent; ++i) *o++ = i < r.count ? r.digits[i] : '0';
+      if (r.count > r.exponent + 1) {
+        *o++ = '.';
+        for (int i = r.exponent + 1; i < r.count; ++i) *o++ = r.digits[i];
+      }
+    }
+    return std::string(out, o);
+  }
 
-  std::string sciText = sign;
-  sciText += s.digits[0];
+  *o++ = s.digits[0];
   if (s.count > 1) {
-    sciText += '.';
-    sciText.append(s.digits + 1, s.digits + s.count);
+    *o++ = '.';
+    for (int i = 1; i < s.count; ++i) *o++ = s.digits[i];
   }
   const int exponent = std::abs(s.exponent);
-  sciText += 'E';
-  sciText += s.exponent < 0 ? '-' : '+';
-  if (exponent < 10) sciText += '0';
-  sciText += std::to_string(exponent);
-  return sciText;
+  *o++ = 'E';
+  *o++ = s.exponent < 0 ? '-' : '+';
+  if (exponent < 10) *o++ = '0';
+  const auto res = std::to_chars(o, out + sizeof out, exponent);
+  return std::string(out, res.ptr);
 }
 
 }  // namespace veldra::numfmt

@@ -23,6 +23,9 @@ DecimalDigits ToDecimalDigits(double value);
 // `decimals` digits.
 void RoundFixed(const DecimalDigits& d, int decimals, std::string& intPart, std::string& fracPart);
 
+// Rounds half away from zero to `decimals` places after the point (decimals >= 0).
+DecimalDigits RoundToPlaces(const DecimalDigits& d, int decimals);
+
 // Keeps `significant` digits (>= 1), rounding half away from zero; a carry may raise the exponent.
 DecimalDigits RoundSignificant(const DecimalDigits& d, int significant);
 

@@ -1,9 +1,9 @@
 #include "core/workbook/TextGrid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
-#include "core/workbook/NumberFormat.h"
 #include "core/workbook/NumberFormatParse.h"
 #include "platform/NarrowText.h"
 
@@ -42,11 +42,16 @@ constexpr std::uint32_t kKeepsOwnedText = 1;
 CellFormats::CellFormats(std::vector<std::string> codes, bool date1904)
     : codes_(std::move(codes)), date1904_(date1904) {
   alwaysShows_.reserve(codes_.size());
-  for (const std::string& code : codes_)
+  simple_.reserve(codes_.size());
+  for (const std::string& code : codes_) {
     alwaysShows_.push_back(numfmt::IsGeneralCode(code) || IsDigitPattern(code));
+    simple_.push_back(SimpleFormatOf(code));
+  }
 }
 
 std::string CellFormats::Show(double value, std::uint32_t id) const {
+  if (id < simple_.size() && simple_[id])
+    if (auto text = FormatSimpleNumber(value, *simple_[id])) return std::move(*text);  // ASCII
   const std::string_view code = id < codes_.size() ? std::string_view(codes_[id]) : "";
   return platform::NarrowFromUtf8(FormatCellText(CellValue::Number(value), code, date1904_));
 }
@@ -77,7 +82,10 @@ const std::string& TextGrid::TextOf(std::uint32_t i, std::string& scratch) const
 }
 
 std::int64_t TextGrid::Find(std::uint64_t key) const {
-  if (index_.empty()) return -1;
+  if (!indexed_) {
+    const auto at = std::lower_bound(keys_.begin(), keys_.end(), key);
+    return at != keys_.end() && *at == key ? at - keys_.begin() : -1;
+  }
   const std::size_t mask = index_.size() - 1;
   for (std::size_t b = Hash(key) & mask;; b = (b + 1) & mask) {
     const std::uint32_t slot = index_[b];
@@ -96,11 +104,20 @@ void TextGrid::Rehash(std::size_t buckets) {
   }
 }
 
+void TextGrid::Index() {
+  if (indexed_) return;
+  std::size_t buckets = 16;
+  while (buckets < (keys_.capacity() + 1) * 2) buckets *= 2;
+  indexed_ = true;
+  Rehash(buckets);
+}
+
 void TextGrid::Reserve(std::size_t cells) {
   const std::size_t total = keys_.size() + cells;
   keys_.reserve(total);
   cells_.reserve(total);
-  std::size_t buckets = index_.empty() ? 16 : index_.size();
+  if (!indexed_) return;
+  std::size_t buckets = index_.size();
   while (buckets < total * 2) buckets *= 2;
   if (buckets != index_.size()) Rehash(buckets);
 }
@@ -130,9 +147,9 @@ void TextGrid::Compact(Keep&& keep) {
   owned_ = std::move(owned);
   shown_.clear();
   used_ = keys_.size();
-  std::size_t buckets = 16;
-  while (buckets < keys_.size() * 2) buckets *= 2;
-  Rehash(buckets);
+  index_.clear();
+  indexed_ = false;
+  if (!std::is_sorted(keys_.begin(), keys_.end())) Index();
 }
 
 void TextGrid::SetSize(int colCount, int rowCount) {
@@ -175,13 +192,18 @@ void TextGrid::CheckInside(int col, int row) const {
 std::uint32_t TextGrid::SlotFor(int col, int row) {
   CheckInside(col, row);
   const std::uint64_t key = Key(col, row);
-  if (const std::int64_t slot = Find(key); slot >= 0) return static_cast<std::uint32_t>(slot);
+  const bool next = !indexed_ && (keys_.empty() || key > keys_.back());  // a workbook's usual order
+  if (!next) {
+    if (const std::int64_t slot = Find(key); slot >= 0) return static_cast<std::uint32_t>(slot);
+    Index();
+  }
   keys_.push_back(key);
   Entry empty{};
   empty.index = 0;
   empty.format = 0;
   empty.kind = Kind::kEmpty;
   cells_.push_back(empty);
+  if (!indexed_) return static_cast<std::uint32_t>(keys_.size() - 1);
   if (keys_.size() * 2 > index_.size()) {
     Rehash(index_.empty() ? 16 : index_.size() * 2);
   } else {
@@ -259,6 +281,7 @@ void TextGrid::ClearCells() {
   keys_.clear();
   cells_.clear();
   index_.clear();
+  indexed_ = false;
   owned_.clear();
   shown_.clear();
   used_ = 0;

@@ -5,10 +5,13 @@
 #include <type_traits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "core/workbook/NumberFormat.h"
 
 namespace veldra {
 
@@ -31,6 +34,7 @@ class CellFormats {
  private:
   std::vector<std::string> codes_;  // UTF-8
   std::vector<bool> alwaysShows_;
+  std::vector<std::optional<SimpleNumberFormat>> simple_;
   bool date1904_;
 };
 
@@ -97,16 +101,23 @@ class TextGrid {
   // Numbers are shown for the call without being kept.
   template <typename Fn>
   void ForEachCell(Fn&& fn) const {
+    std::string shown;
+    const auto call = [&](std::uint32_t i) {
+      fn(static_cast<int>(keys_[i] & 0xffffffffu), static_cast<int>(keys_[i] >> 32),
+         TextOf(i, shown));
+    };
+    if (!indexed_) {  // the slots are in order already
+      for (std::uint32_t i = 0; i < keys_.size(); ++i)
+        if (cells_[i].kind != Kind::kEmpty) call(i);
+      return;
+    }
     std::vector<std::uint32_t> order;
     order.reserve(used_);
     for (std::uint32_t i = 0; i < keys_.size(); ++i)
       if (cells_[i].kind != Kind::kEmpty) order.push_back(i);
     std::sort(order.begin(), order.end(),
               [&](std::uint32_t a, std::uint32_t b) { return keys_[a] < keys_[b]; });
-    std::string shown;
-    for (const std::uint32_t i : order)
-      fn(static_cast<int>(keys_[i] & 0xffffffffu), static_cast<int>(keys_[i] >> 32),
-         TextOf(i, shown));
+    for (const std::uint32_t i : order) call(i);
   }
 
   // Calls fn(col, row) for every cell whose text is text, in no set order;
@@ -154,17 +165,22 @@ class TextGrid {
   template <typename Keep>
   void Compact(Keep&& keep);
   void Rehash(std::size_t buckets);
+  // Builds index_ if there is none; the order of the slots is kept.
+  void Index();
 
   int colCount_ = 0;
   int rowCount_ = 0;
   int fixedCols_ = 0;
   int fixedRows_ = 0;
   // Cells in the order they were first written: keys_[i] holds cells_[i]. An
-  // emptied cell keeps its slot until the next compaction. index_ is an
-  // open-addressing table of slot + 1 (0 = free).
+  // emptied cell keeps its slot until the next compaction. While cells come
+  // rows first, in order, as a workbook's do, keys_ is sorted and searched
+  // by halves; the first cell out of order builds index_, an open-addressing
+  // table of slot + 1 (0 = free), which is used from then on.
   std::vector<std::uint64_t> keys_;
   std::vector<Entry> cells_;
   std::vector<std::uint32_t> index_;
+  bool indexed_ = false;
   std::vector<std::string> owned_;
   std::shared_ptr<const std::vector<std::string>> sharedTexts_;
   std::shared_ptr<const CellFormats> formats_;

@@ -15,6 +15,7 @@
 #include "app/views/TextGridModel.h"
 #include "core/settings/GlobalVar.h"
 #include "platform/ExecutablePath.h"
+#include "platform/MemoryReuse.h"
 #include "platform/SingleInstance.h"
 
 namespace {
@@ -23,6 +24,7 @@ constexpr char kInstanceMarker[] = "QUILLAN";
 
 int main(int argc, char** argv) {
   using namespace veldra;
+  platform::KeepFreedMemoryForReuse();
   app::CatchTerminationSignals();
   CreateGVar(platform::ExecutableFolder());
 

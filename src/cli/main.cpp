@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "platform/MemoryReuse.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  veldra::platform::KeepFreedMemoryForReuse();
   if (argc < 2) return Usage();
   const std::vector<std::string> args(argv + 2, argv + argc);
   for (const auto& c : kCommands)

@@ -612,9 +612,20 @@ std::optional<SimpleNumberFormat> SimpleFormatOf(std::string_view code) {
     f.general = true;
     return f;
   }
+  // "X;-X" shows a negative value as X does with its sign.
+  if (const std::size_t semicolon = code.find(';'); semicolon != std::string_view::npos) {
+    const std::string_view positive = code.substr(0, semicolon);
+    const std::string_view negative = code.substr(semicolon + 1);
+    if (negative.size() != positive.size() + 1 || negative[0] != '-' ||
+        negative.substr(1) != positive)
+      return std::nullopt;
+    code = positive;
+  }
   if (code.starts_with("#,##0")) {
     f.grouping = true;
     code.remove_prefix(4);
+  } else {
+    while (code.starts_with('#')) code.remove_prefix(1);  // "###0.00" is "0.00"
   }
   std::size_t i = 0;
   while (i < code.size() && code[i] == '0') ++i;

@@ -34,8 +34,9 @@ std::string_view BuiltinFormatCode(int id);
 std::string FormatCellText(const CellValue& value, std::string_view formatCode, bool date1904);
 
 // A format whose texts are made without the general engine: General, or one
-// section of '0' placeholders with "#,##" before them or not, and a point with
-// '0' placeholders after it or not ("0", "0.00", "#,##0.000").
+// section of '0' placeholders with "#,##" or '#'s before them or not, and a
+// point with '0' placeholders after it or not ("0", "0.00", "#,##0.000",
+// "###0.00"), the section alone or as "X;-X".
 struct SimpleNumberFormat {
   bool general = false;
   bool grouping = false;

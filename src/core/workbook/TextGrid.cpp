@@ -44,8 +44,8 @@ CellFormats::CellFormats(std::vector<std::string> codes, bool date1904)
   alwaysShows_.reserve(codes_.size());
   simple_.reserve(codes_.size());
   for (const std::string& code : codes_) {
-    alwaysShows_.push_back(numfmt::IsGeneralCode(code) || IsDigitPattern(code));
     simple_.push_back(SimpleFormatOf(code));
+    alwaysShows_.push_back(simple_.back().has_value() || IsDigitPattern(code));
   }
 }
 

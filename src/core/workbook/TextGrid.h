@@ -24,9 +24,12 @@ class CellFormats {
 
   std::size_t Count() const { return codes_.size(); }
   // Whether every finite number shows as a non-empty text in format id: General
-  // and one-section digit patterns such as "0.00" or "#,##0". Only these are
-  // kept as numbers; any other format's text is made when the cell is read in.
+  // and digit patterns such as "0.00", "#,##0" or "###0.00;-###0.00". Only
+  // these are kept as numbers; any other format's text is made when the cell
+  // is read in.
   bool AlwaysShows(std::uint32_t id) const { return id < alwaysShows_.size() && alwaysShows_[id]; }
+  // Whether format id is General, which shows a text as it is.
+  bool IsGeneral(std::uint32_t id) const { return id < simple_.size() && simple_[id] && simple_[id]->general; }
   // The text the spreadsheet program shows for value in format id, in the
   // narrow encoding.
   std::string Show(double value, std::uint32_t id) const;

@@ -138,12 +138,52 @@ struct SheetReader {
   }
 
   std::string_view FormatCode(pugi::xml_node cell) const {
+    const std::uint32_t id = FormatId(FindAttribute(cell, "s"));
+    const auto& codes = *context.formatCodes;
+    return id < codes.size() ? std::string_view(codes[id]) : std::string_view("General");
+  }
+
+  // The style's index in the shared formats: General for a missing or unknown style.
+  std::uint32_t FormatId(pugi::xml_attribute s) const {
     long long style = 0;
     const auto& codes = *context.formatCodes;
-    if (ParseUnsigned(FindAttribute(cell, "s").value(), 0x7fffffff, style) &&
+    if (s && ParseUnsigned(s.value(), 0x7fffffff, style) &&
         static_cast<std::size_t>(style) < codes.size())
-      return codes[static_cast<std::size_t>(style)];
-    return "General";
+      return static_cast<std::uint32_t>(style);
+    return static_cast<std::uint32_t>(codes.size());
+  }
+
+  // Keeps a plain number (no t, or t="n") or a shared string in General as it
+  // is, its text made when the cell is read; false for any other cell, which
+  // Value and FormatCellText show. A cell kept counts as used.
+  bool KeepAsIs(TextGrid& grid, pugi::xml_node cell, pugi::xml_attribute type,
+                pugi::xml_attribute style, int col, int row) const {
+    const pugi::xml_node v = cell.first_child();
+    if (!v || v.next_sibling() || !HasLocalName(v, "v")) return false;
+    const pugi::xml_node textNode = v.first_child();
+    if (!textNode || textNode.next_sibling() || textNode.type() != pugi::node_pcdata) return false;
+    const std::string_view text = textNode.value();
+    const std::string_view t = type ? TrimBlanks(type.value()) : std::string_view();
+    const std::uint32_t format = FormatId(style);
+    if (t.empty() || t == "n") {
+      double number = 0;
+      if (!context.formats->AlwaysShows(format) || !ParseNumber(text, number)) return false;
+      Charge(MemoryBudget::kEntryOverhead);
+      grid.SetNumber(col, row, number, format);
+      return true;
+    }
+    if (t == "s" && context.formats->IsGeneral(format)) {
+      long long index = -1;
+      const auto& strings = *context.narrowSharedStrings;
+      if (!ParseUnsigned(text, 0x7fffffff, index) ||
+          static_cast<std::size_t>(index) >= strings.size() ||
+          strings[static_cast<std::size_t>(index)].empty())
+        return false;
+      Charge(strings[static_cast<std::size_t>(index)].size() + MemoryBudget::kEntryOverhead);
+      grid.SetSharedText(col, row, static_cast<std::uint32_t>(index));
+      return true;
+    }
+    return false;
   }
 
   void Charge(std::size_t bytes) const { context.budget->Charge(bytes); }
@@ -216,6 +256,7 @@ TextGrid ParseWorksheet(std::string& xml, const WorksheetContext& context, const
   const SheetReader reader{context, name, sheetName};
 
   TextGrid grid(kMaxCols + 1, kMaxRows + 1);
+  grid.ShareWorkbookTables(context.narrowSharedStrings, context.formats);
   int lastCol = 0;
   int lastRow = 0;
   std::vector<std::pair<int, int>> rowHeights;  // (row, pixels)
@@ -245,7 +286,14 @@ TextGrid ParseWorksheet(std::string& xml, const WorksheetContext& context, const
     int col = 0;
     for (pugi::xml_node cell = rowNode.first_child(); cell; cell = cell.next_sibling()) {
       if (!HasLocalName(cell, "c")) continue;
-      if (const pugi::xml_attribute r = FindAttribute(cell, "r")) {
+      pugi::xml_attribute r, t, s;
+      for (pugi::xml_attribute a = cell.first_attribute(); a; a = a.next_attribute()) {
+        const std::string_view local = LocalName(a.name());
+        if (local == "r" && !r) r = a;
+        else if (local == "t" && !t) t = a;
+        else if (local == "s" && !s) s = a;
+      }
+      if (r) {
         if (!ParseCellReference(TrimBlanks(r.value()), col, cellRow))
           reader.Damaged("has a cell with the reference '" + std::string(r.value()) +
                          "', which names no cell");
@@ -257,8 +305,13 @@ TextGrid ParseWorksheet(std::string& xml, const WorksheetContext& context, const
         reader.Damaged("has more cells in row " + std::to_string(cellRow) +
                        " than a sheet holds (16384)");
       }
+      if (reader.KeepAsIs(grid, cell, t, s, col, cellRow)) {
+        lastCol = std::max(lastCol, col);
+        lastRow = std::max(lastRow, cellRow);
+        continue;
+      }
       const std::optional<CellValue> value = reader.Value(cell, col, cellRow);
-      if (!value && !FindAttribute(cell, "s")) continue;
+      if (!value && !s) continue;
       lastCol = std::max(lastCol, col);
       lastRow = std::max(lastRow, cellRow);
       if (!value) continue;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <pugixml.hpp>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,6 +84,10 @@ struct WorksheetContext {
   const std::vector<std::string>* sharedStrings = nullptr;
   const std::vector<std::string>* formatCodes = nullptr;  // by style index
   bool date1904 = false;
+  // What the sheets' grids share: the shared strings in the narrow encoding
+  // and the format codes by style index, General last for any other index.
+  std::shared_ptr<const std::vector<std::string>> narrowSharedStrings;
+  std::shared_ptr<const CellFormats> formats;
   // Budget of the workbook's grids (cell texts + MemoryBudget::kEntryOverhead
   // per cell, kGridSizeEntryBytes per column width and row height); reading
   // throws Error (kTooLarge, without a file) when it would run out.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -89,7 +90,18 @@ Workbook ReadPackage(ZipPackage& package, const Limits& limits) {
   for (const Relationship& r : rels) relsById.emplace(r.id, &r);  // the first of an id wins
 
   MemoryBudget budget(limits.maxGridBytes, "its sheets hold more cells than this program reads");
-  const WorksheetContext context{&sharedStrings, &formatCodes, info.date1904, &budget};
+  auto narrowStrings = std::make_shared<std::vector<std::string>>();
+  narrowStrings->reserve(sharedStrings.size());
+  for (const std::string& text : sharedStrings)
+    narrowStrings->push_back(platform::NarrowFromUtf8(text));
+  std::vector<std::string> codes = formatCodes;
+  codes.emplace_back("General");
+  const WorksheetContext context{&sharedStrings,
+                                 &formatCodes,
+                                 info.date1904,
+                                 std::move(narrowStrings),
+                                 std::make_shared<const CellFormats>(std::move(codes), info.date1904),
+                                 &budget};
   Workbook workbook;
   for (const SheetEntry& sheet : info.sheets) {
     budget.Charge(kSheetOverheadBytes + sheet.name.size(),

@@ -7,6 +7,7 @@
 // (the suppressions cover a small leak inside libgsf on damaged containers).
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "core/error/Error.h"
 #include "core/workbook/Workbook.h"
@@ -14,9 +15,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
     const veldra::Workbook book = veldra::ReadXlsBytes(data, size, "fuzz.xls");
-    std::size_t cells = 0;
-    for (const auto& sheet : book.sheets) cells += sheet.grid.UsedCellCount();
-    static_cast<void>(cells);
+    // Every cell's text, made as the views make it: in a walk and one by one.
+    std::size_t chars = 0;
+    for (const auto& sheet : book.sheets)
+      sheet.grid.ForEachCell([&](int c, int r, const std::string& text) {
+        chars += text.size() + sheet.grid.Cell(c, r).size();
+      });
+    static_cast<void>(chars);
   } catch (const veldra::Error&) {
   }
   return 0;

@@ -84,9 +84,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const veldra::Workbook book =
         raw ? veldra::ReadXlsxBytes(data, size, "fuzz.xlsx")
             : veldra::ReadXlsxBytes(packed.data(), packed.size(), "fuzz.xlsx");
-    std::size_t cells = 0;
-    for (const auto& sheet : book.sheets) cells += sheet.grid.UsedCellCount();
-    static_cast<void>(cells);
+    // Every cell's text, made as the views make it: in a walk and one by one.
+    std::size_t chars = 0;
+    for (const auto& sheet : book.sheets)
+      sheet.grid.ForEachCell([&](int c, int r, const std::string& text) {
+        chars += text.size() + sheet.grid.Cell(c, r).size();
+      });
+    static_cast<void>(chars);
   } catch (const veldra::Error&) {
   }
   return 0;

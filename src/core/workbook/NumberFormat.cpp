@@ -640,16 +640,18 @@ std::optional<SimpleNumberFormat> SimpleFormatOf(std::string_view code) {
   return f;
 }
 
-std::optional<std::string> FormatSimpleNumber(double value, const SimpleNumberFormat& f) {
-  if (f.general) return numfmt::FormatGeneral(value);
-  if (!std::isfinite(value)) return std::nullopt;
+bool AppendSimpleNumber(std::string& out, double value, const SimpleNumberFormat& f) {
+  if (f.general) {
+    numfmt::AppendGeneral(out, value);
+    return true;
+  }
+  if (!std::isfinite(value)) return false;
   const numfmt::DecimalDigits r = numfmt::RoundToPlaces(numfmt::ToDecimalDigits(value), f.decimals);
-  if (r.count == 0 && value < 0) return std::nullopt;
+  if (r.count == 0 && value < 0) return false;
   // The integer digits, then zeros up to the placeholders, then groups of three.
   const int intDigits = r.count > 0 && r.exponent >= 0 ? r.exponent + 1 : 0;
   const int shownInt = std::max(intDigits, f.integerZeros);
-  std::string out;
-  out.reserve(static_cast<std::size_t>(shownInt + shownInt / 3 + f.decimals + 2));
+  out.reserve(out.size() + static_cast<std::size_t>(shownInt + shownInt / 3 + f.decimals + 2));
   if (value < 0) out.push_back('-');
   for (int i = 0; i < shownInt; ++i) {
     if (f.grouping && i > 0 && (shownInt - i) % 3 == 0) out.push_back(',');
@@ -663,7 +665,7 @@ std::optional<std::string> FormatSimpleNumber(double value, const SimpleNumberFo
       out.push_back(r.count > 0 && at >= 0 && at < r.count ? r.digits[at] : '0');
     }
   }
-  return out;
+  return true;
 }
 
 std::string FormatCellText(const CellValue& value, std::string_view formatCode, bool date1904) {
@@ -681,8 +683,10 @@ std::string FormatCellText(const CellValue& value, std::string_view formatCode, 
         return FormatTextValue(CachedParse(formatCode, scratch), value.text);
       }
       case CellValue::Kind::Number: {
-        if (const auto simple = SimpleFormatOf(formatCode))
-          if (auto text = FormatSimpleNumber(value.number, *simple)) return std::move(*text);
+        if (const auto simple = SimpleFormatOf(formatCode)) {
+          std::string text;
+          if (AppendSimpleNumber(text, value.number, *simple)) return text;
+        }
         ParsedFormat scratch;
         return FormatNumber(CachedParse(formatCode, scratch), value.number, date1904);
       }

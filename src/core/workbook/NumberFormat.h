@@ -45,10 +45,11 @@ struct SimpleNumberFormat {
 };
 std::optional<SimpleNumberFormat> SimpleFormatOf(std::string_view formatCode);
 
-// The text FormatCellText gives a finite number in a simple format, in UTF-8
-// (which is ASCII here); nothing where only the general engine knows it (a
-// negative value that rounds to zero).
-std::optional<std::string> FormatSimpleNumber(double value, const SimpleNumberFormat& format);
+// Appends the text FormatCellText gives a number in a simple format, in UTF-8
+// (which is ASCII here), and returns true; returns false without appending
+// where only the general engine knows the text (a negative value that rounds
+// to zero, a value that is not finite).
+bool AppendSimpleNumber(std::string& out, double value, const SimpleNumberFormat& format);
 
 // Whether a format code shows dates or times.
 bool IsDateFormat(std::string_view formatCode);

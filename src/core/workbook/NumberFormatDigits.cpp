@@ -111,10 +111,7 @@ bool FastDecimalDigits(double value, DecimalDigits& d) {
       n = kPow10[14];
       ++e;
     }
-    for (int i = 14; i >= 0; --i) {
-      d.digits[i] = static_cast<char>('0' + n % 10);
-      n /= 10;
-    }
+    std::to_chars(d.digits, d.digits + 15, n);  // exactly 15 digits: n lies in [1e14, 1e15)
     d.count = 15;
     d.exponent = e;
     return true;
@@ -174,8 +171,20 @@ void AppendIntegerDigits(std::string& out, double value) {
 }
 
 std::string FormatGeneral(double value) {
-  if (std::isnan(value) || std::isinf(value)) return "#NUM!";
-  if (value == 0.0) return "0";
+  std::string out;
+  AppendGeneral(out, value);
+  return out;
+}
+
+void AppendGeneral(std::string& text, double value) {
+  if (std::isnan(value) || std::isinf(value)) {
+    text += "#NUM!";
+    return;
+  }
+  if (value == 0.0) {
+    text += '0';
+    return;
+  }
   char out[48];
   char* o = out;
   if (value < 0) *o++ = '-';
@@ -183,7 +192,8 @@ std::string FormatGeneral(double value) {
   // Whole numbers of up to 11 digits show as they are.
   if (a < 1e11 && a == std::floor(a)) {
     const auto res = std::to_chars(o, out + sizeof out, static_cast<long long>(a));
-    return std::string(out, res.ptr);
+    text.append(out, res.ptr);
+    return;
   }
   const DecimalDigits d = ToDecimalDigits(value);
 
@@ -197,10 +207,13 @@ std::string FormatGeneral(double value) {
   }
 
   // Scientific form: d.ddddE+xx in 11 characters; the plain form wins when it
-  // shows at least as many significant digits.
-  DecimalDigits s = RoundSignificant(d, 6);
-  if (std::abs(s.exponent) >= 100) s = RoundSignificant(d, 5);
-  if (r.count > 0 && r.count >= s.count) {
+  // shows at least as many significant digits (the scientific one has at most 6).
+  DecimalDigits s;
+  if (r.count < 6) {
+    s = RoundSignificant(d, 6);
+    if (std::abs(s.exponent) >= 100) s = RoundSignificant(d, 5);
+  }
+  if (r.count > 0 && (r.count >= 6 || r.count >= s.count)) {
     if (r.exponent < 0) {
       *o++ = '0';
       *o++ = '.';
@@ -213,7 +226,8 @@ std::string FormatGeneral(double value) {
         for (int i = r.exponent + 1; i < r.count; ++i) *o++ = r.digits[i];
       }
     }
-    return std::string(out, o);
+    text.append(out, o);
+    return;
   }
 
   *o++ = s.digits[0];
@@ -226,7 +240,7 @@ std::string FormatGeneral(double value) {
   *o++ = s.exponent < 0 ? '-' : '+';
   if (exponent < 10) *o++ = '0';
   const auto res = std::to_chars(o, out + sizeof out, exponent);
-  return std::string(out, res.ptr);
+  text.append(out, res.ptr);
 }
 
 }  // namespace veldra::numfmt

@@ -32,6 +32,8 @@ DecimalDigits RoundSignificant(const DecimalDigits& d, int significant);
 // The General format as a cell of the default width shows it: at most 11 characters
 // (not counting the sign), switching to scientific notation when that shows more digits.
 std::string FormatGeneral(double value);
+// The same, appended to text.
+void AppendGeneral(std::string& text, double value);
 
 // Appends the decimal digits of a non-negative integer held in a double (exact up to 2^53,
 // 15 significant digits beyond).

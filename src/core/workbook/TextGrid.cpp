@@ -49,11 +49,12 @@ CellFormats::CellFormats(std::vector<std::string> codes, bool date1904)
   }
 }
 
-std::string CellFormats::Show(double value, std::uint32_t id) const {
-  if (id < simple_.size() && simple_[id])
-    if (auto text = FormatSimpleNumber(value, *simple_[id])) return std::move(*text);  // ASCII
+void CellFormats::ShowInto(std::string& text, double value, std::uint32_t id) const {
+  text.clear();
+  if (id < simple_.size() && simple_[id] && AppendSimpleNumber(text, value, *simple_[id]))
+    return;  // ASCII, the same in the narrow encoding
   const std::string_view code = id < codes_.size() ? std::string_view(codes_[id]) : "";
-  return platform::NarrowFromUtf8(FormatCellText(CellValue::Number(value), code, date1904_));
+  text = platform::NarrowFromUtf8(FormatCellText(CellValue::Number(value), code, date1904_));
 }
 
 bool TextGrid::CouldBeNumberText(std::string_view text) {
@@ -72,7 +73,7 @@ const std::string& TextGrid::TextOf(std::uint32_t i, std::string& scratch) const
       return (*sharedTexts_)[e.index];
     case Kind::kNumber: {
       if (const auto kept = shown_.find(i); kept != shown_.end()) return kept->second;
-      scratch = formats_->Show(e.number, e.format);
+      formats_->ShowInto(scratch, e.number, e.format);
       return scratch;
     }
     case Kind::kEmpty:
@@ -180,7 +181,7 @@ const std::string& TextGrid::Cell(int col, int row) const {
     return TextOf(slot, unused);
   }
   const auto [kept, made] = shown_.try_emplace(slot);
-  if (made) kept->second = formats_->Show(e.number, e.format);
+  if (made) formats_->ShowInto(kept->second, e.number, e.format);
   return kept->second;
 }
 

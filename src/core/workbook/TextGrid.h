@@ -30,9 +30,9 @@ class CellFormats {
   bool AlwaysShows(std::uint32_t id) const { return id < alwaysShows_.size() && alwaysShows_[id]; }
   // Whether format id is General, which shows a text as it is.
   bool IsGeneral(std::uint32_t id) const { return id < simple_.size() && simple_[id] && simple_[id]->general; }
-  // The text the spreadsheet program shows for value in format id, in the
-  // narrow encoding.
-  std::string Show(double value, std::uint32_t id) const;
+  // Writes over text the text the spreadsheet program shows for value in
+  // format id, in the narrow encoding.
+  void ShowInto(std::string& text, double value, std::uint32_t id) const;
 
  private:
   std::vector<std::string> codes_;  // UTF-8

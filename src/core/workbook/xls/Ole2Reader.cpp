@@ -44,10 +44,105 @@ void InitLibgsf() {
   });
 }
 
+// Little-endian numbers of the container's own structures.
+std::uint16_t U16At(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint32_t U32At(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+// Where a stream that is a direct child of the root storage lies in the
+// container when its sectors follow one another, read from the container's
+// header, allocation table and directory with every number checked against
+// the bytes there. Nothing for a stream in the mini stream, one named twice,
+// one whose table lies beyond the header's list, or any doubt at all: the
+// caller then copies the stream as libgsf reads it.
+std::optional<std::span<const std::uint8_t>> ContiguousRootStream(const std::uint8_t* d,
+                                                                   std::size_t n,
+                                                                   std::string_view name,
+                                                                   std::uint64_t size) {
+  constexpr std::size_t kHeader = 512;
+  constexpr std::uint32_t kLastSector = 0xFFFFFFF9;  // above: free, end of chain, special
+  if (n < kHeader || size == 0) return std::nullopt;
+  const unsigned shift = U16At(d + 0x1E);
+  if (shift != 9 && shift != 12) return std::nullopt;
+  const std::size_t sector = std::size_t{1} << shift;
+  if (size < U32At(d + 0x38)) return std::nullopt;  // below the cutoff: in the mini stream
+  const auto offsetOf = [&](std::uint32_t s) -> std::optional<std::size_t> {
+    if (s > kLastSector) return std::nullopt;
+    const std::uint64_t at = (std::uint64_t{s} + 1) * sector;
+    if (at > n || n - at < sector) return std::nullopt;
+    return static_cast<std::size_t>(at);
+  };
+  const std::size_t perFatSector = sector / 4;
+  const auto nextOf = [&](std::uint32_t s) -> std::optional<std::uint32_t> {
+    const std::size_t fatIndex = s / perFatSector;
+    if (fatIndex >= 109) return std::nullopt;
+    const auto fat = offsetOf(U32At(d + 0x4C + 4 * fatIndex));
+    if (!fat) return std::nullopt;
+    return U32At(d + *fat + 4 * (s % perFatSector));
+  };
+
+  // The directory's entries, 128 bytes each, along its chain.
+  std::vector<const std::uint8_t*> entries;
+  const std::size_t maxSectors = n / sector;
+  std::uint32_t s = U32At(d + 0x30);
+  for (std::size_t steps = 0; s <= kLastSector; ++steps) {
+    const auto at = offsetOf(s);
+    if (!at || steps > maxSectors) return std::nullopt;
+    for (std::size_t e = 0; e < sector / 128; ++e) entries.push_back(d + *at + 128 * e);
+    const auto next = nextOf(s);
+    if (!next) return std::nullopt;
+    s = *next;
+  }
+  if (entries.empty() || entries[0][0x42] != 5) return std::nullopt;  // the root storage
+
+  // The root's children form a tree through their left and right siblings.
+  const std::uint8_t* found = nullptr;
+  std::vector<bool> seen(entries.size());
+  std::vector<std::uint32_t> todo{U32At(entries[0] + 0x4C)};
+  while (!todo.empty()) {
+    const std::uint32_t i = todo.back();
+    todo.pop_back();
+    if (i >= entries.size()) continue;  // no sibling (0xFFFFFFFF) or out of the directory
+    if (seen[i]) return std::nullopt;
+    seen[i] = true;
+    const std::uint8_t* e = entries[i];
+    todo.push_back(U32At(e + 0x44));
+    todo.push_back(U32At(e + 0x48));
+    const std::size_t nameBytes = U16At(e + 0x40);
+    if (e[0x42] != 2 || nameBytes != (name.size() + 1) * 2) continue;
+    bool same = true;
+    for (std::size_t c = 0; c < name.size() && same; ++c) {
+      const std::uint16_t ch = U16At(e + 2 * c);
+      same = ch < 0x80 && LowerAsciiChar(static_cast<char>(ch)) == LowerAsciiChar(name[c]);
+    }
+    if (!same) continue;
+    if (found != nullptr) return std::nullopt;  // two of that name: which one is unclear
+    found = e;
+  }
+  if (found == nullptr) return std::nullopt;
+  const std::uint64_t declared = shift == 9 ? U32At(found + 0x78)
+                                            : (std::uint64_t{U32At(found + 0x7C)} << 32) |
+                                                  U32At(found + 0x78);
+  if (declared != size) return std::nullopt;
+
+  const std::uint32_t start = U32At(found + 0x74);
+  const auto begin = offsetOf(start);
+  if (!begin || size > n - *begin) return std::nullopt;
+  const std::uint64_t count = (size + sector - 1) / sector;
+  for (std::uint64_t k = 0; k + 1 < count; ++k) {
+    const auto next = nextOf(static_cast<std::uint32_t>(start + k));
+    if (!next || *next != start + k + 1) return std::nullopt;
+  }
+  return std::span<const std::uint8_t>(d + *begin, static_cast<std::size_t>(size));
+}
+
 }  // namespace
 
 struct Ole2Reader::Impl {
   std::string file;
+  const std::uint8_t* data = nullptr;
   std::size_t containerSize = 0;
   InputPtr input;
   InfilePtr root;
@@ -85,6 +180,7 @@ Ole2Reader::Ole2Reader(const void* data, std::size_t size, std::string file)
     : impl_(std::make_unique<Impl>()) {
   InitLibgsf();
   impl_->file = std::move(file);
+  impl_->data = static_cast<const std::uint8_t*>(data);
   impl_->containerSize = size;
   if (size == 0)
     throw Error(ErrorKind::kNotWorkbook, "is empty (0 bytes); it is not an Excel workbook")
@@ -117,6 +213,15 @@ std::vector<Ole2Entry> Ole2Reader::List() const {
 
 std::optional<std::vector<std::uint8_t>> Ole2Reader::ReadStream(
     const std::vector<std::string>& path) const {
+  std::vector<std::uint8_t> bytes;
+  const auto stream = StreamBytes(path, bytes);
+  if (!stream) return std::nullopt;
+  if (stream->data() != bytes.data()) bytes.assign(stream->begin(), stream->end());
+  return bytes;
+}
+
+std::optional<std::span<const std::uint8_t>> Ole2Reader::StreamBytes(
+    const std::vector<std::string>& path, std::vector<std::uint8_t>& storage) const {
   if (path.empty()) return std::nullopt;
   InfilePtr keepDir;  // holds the current storage when it is not the root
   GsfInfile* dir = impl_->root.get();
@@ -147,7 +252,12 @@ std::optional<std::vector<std::uint8_t>> Ole2Reader::ReadStream(
   const gsf_off_t declared = gsf_input_size(stream);
   // A stream cannot be larger than the container that holds it.
   if (declared < 0 || static_cast<std::uint64_t>(declared) > impl_->containerSize) impl_->Damaged();
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(declared));
+  if (path.size() == 1)
+    if (const auto inPlace = ContiguousRootStream(impl_->data, impl_->containerSize, path[0],
+                                                  static_cast<std::uint64_t>(declared)))
+      return inPlace;
+  std::vector<std::uint8_t>& bytes = storage;
+  bytes.assign(static_cast<std::size_t>(declared), 0);
   std::size_t done = 0;
   constexpr std::size_t kChunk = 64 * 1024;
   while (done < bytes.size()) {
@@ -155,7 +265,7 @@ std::optional<std::vector<std::uint8_t>> Ole2Reader::ReadStream(
     if (gsf_input_read(stream, n, bytes.data() + done) == nullptr) impl_->Damaged();
     done += n;
   }
-  return bytes;
+  return std::span<const std::uint8_t>(bytes);
 }
 
 }  // namespace veldra::xls

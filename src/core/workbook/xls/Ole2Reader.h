@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,12 @@ class Ole2Reader {
   // nothing when there is no such stream. Throws Error (kDamaged) when the
   // stream's sectors cannot be read.
   std::optional<std::vector<std::uint8_t>> ReadStream(const std::vector<std::string>& path) const;
+
+  // The bytes of the stream at path without a copy where they lie in one
+  // piece in the container, as Excel writes a workbook; otherwise a copy kept
+  // in storage. Checked as ReadStream checks.
+  std::optional<std::span<const std::uint8_t>> StreamBytes(const std::vector<std::string>& path,
+                                                          std::vector<std::uint8_t>& storage) const;
 
   // Whether the bytes begin with the compound-file signature.
   static bool HasSignature(const void* data, std::size_t size);

@@ -337,7 +337,8 @@ Workbook ReadOle(const void* data, std::size_t size, const std::string& file,
                  const SheetChooser& chooseSheet) {
   if (IsBareOldWorkbook(data, size)) throw Error(ErrorKind::kOldFormat, "4.0").InFile(file);
   xls::Ole2Reader ole(data, size, file);
-  std::optional<std::vector<std::uint8_t>> stream = ole.ReadStream({"Workbook"});
+  std::vector<std::uint8_t> copy;  // holds the stream where it does not lie in one piece
+  const std::optional<std::span<const std::uint8_t>> stream = ole.StreamBytes({"Workbook"}, copy);
   if (!stream) {
     if (ole.ReadStream({"Book"})) throw Error(ErrorKind::kOldFormat, "95").InFile(file);
     // A password-protected .xlsx is a compound file holding the encrypted package.

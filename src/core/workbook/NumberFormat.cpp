@@ -646,7 +646,7 @@ bool AppendSimpleNumber(std::string& out, double value, const SimpleNumberFormat
     return true;
   }
   if (!std::isfinite(value)) return false;
-  const numfmt::DecimalDigits r = numfmt::RoundToPlaces(numfmt::ToDecimalDigits(value), f.decimals);
+  const numfmt::DecimalDigits r = numfmt::RoundValueToPlaces(value, f.decimals);
   if (r.count == 0 && value < 0) return false;
   // The integer digits, then zeros up to the placeholders, then groups of three.
   const int intDigits = r.count > 0 && r.exponent >= 0 ? r.exponent + 1 : 0;

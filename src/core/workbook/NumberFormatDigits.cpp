@@ -86,8 +86,9 @@ constexpr std::uint64_t kPow10[] = {1ULL,
 
 // The 15 digits of value in [1e-4, 1e15) exactly as the general conversion
 // rounds them (half to even), by integer arithmetic: value = m * 2^e, and
-// value * 10^p is split into its integer part and the bits below it.
-bool FastDecimalDigits(double value, DecimalDigits& d) {
+// value * 10^p is split into its integer part and the bits below it. The
+// digits come as the integer n in [1e14, 1e15): value ~ n * 10^(exponent - 14).
+bool Fifteen(double value, std::uint64_t& digits, int& decimalExponent) {
   if (!(value >= 1e-4 && value < 1e15)) return false;
   std::uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
@@ -111,12 +112,32 @@ bool FastDecimalDigits(double value, DecimalDigits& d) {
       n = kPow10[14];
       ++e;
     }
-    std::to_chars(d.digits, d.digits + 15, n);  // exactly 15 digits: n lies in [1e14, 1e15)
-    d.count = 15;
-    d.exponent = e;
+    digits = n;
+    decimalExponent = e;
     return true;
   }
   return false;
+}
+
+// The first count digits of n (which has exactly count digits) as DecimalDigits.
+DecimalDigits DigitsOf(std::uint64_t n, int count, int exponent) {
+  DecimalDigits d;
+  std::to_chars(d.digits, d.digits + count, n);
+  d.count = count;
+  d.exponent = exponent;
+  StripTrailingZeros(d);
+  return d;
+}
+
+// RoundAt on Fifteen's digits, on the integer.
+DecimalDigits RoundFifteen(std::uint64_t n, int exponent, int keep) {
+  if (keep >= 15) return DigitsOf(n, 15, exponent);
+  if (keep < 1) return RoundAt(DigitsOf(n, 15, exponent), keep);
+  const std::uint64_t unit = kPow10[15 - keep];
+  std::uint64_t q = n / unit;
+  if (n % unit >= unit / 2) ++q;  // half up on the first digit dropped
+  if (q == kPow10[keep]) return DigitsOf(1, 1, exponent + 1);
+  return DigitsOf(q, keep, exponent);
 }
 
 }  // namespace
@@ -125,15 +146,14 @@ DecimalDigits ToDecimalDigits(double value) {
   DecimalDigits d;
   value = std::fabs(value);
   if (!(value > 0.0) || !std::isfinite(value)) return d;
-  if (!FastDecimalDigits(value, d)) {
-    d = DecimalDigits{};
-    // "d.dddddddddddddde[+-]xx", independent of the C locale
-    char buf[40];
-    const auto res =
-        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
-    if (res.ec != std::errc()) return d;
-    ReadScientific(buf, res.ptr, d);
-  }
+  std::uint64_t n = 0;
+  int exponent = 0;
+  if (Fifteen(value, n, exponent)) return DigitsOf(n, 15, exponent);
+  // "d.dddddddddddddde[+-]xx", independent of the C locale
+  char buf[40];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+  if (res.ec != std::errc()) return d;
+  ReadScientific(buf, res.ptr, d);
   StripTrailingZeros(d);
   return d;
 }
@@ -157,6 +177,13 @@ void RoundFixed(const DecimalDigits& d, int decimals, std::string& intPart, std:
 
 DecimalDigits RoundToPlaces(const DecimalDigits& d, int decimals) {
   return RoundAt(d, d.exponent + 1 + decimals);
+}
+
+DecimalDigits RoundValueToPlaces(double value, int decimals) {
+  std::uint64_t n = 0;
+  int exponent = 0;
+  if (Fifteen(std::fabs(value), n, exponent)) return RoundFifteen(n, exponent, exponent + 1 + decimals);
+  return RoundToPlaces(ToDecimalDigits(value), decimals);
 }
 
 DecimalDigits RoundSignificant(const DecimalDigits& d, int significant) {
@@ -195,14 +222,20 @@ void AppendGeneral(std::string& text, double value) {
     text.append(out, res.ptr);
     return;
   }
-  const DecimalDigits d = ToDecimalDigits(value);
+  // The 15 digits, as an integer where that is quick, and rounding on them.
+  std::uint64_t n = 0;
+  int exponent = 0;
+  const bool quick = Fifteen(a, n, exponent);
+  const DecimalDigits d = quick ? DecimalDigits{} : ToDecimalDigits(value);
+  if (!quick) exponent = d.exponent;
+  const auto round = [&](int keep) { return quick ? RoundFifteen(n, exponent, keep) : RoundAt(d, keep); };
 
   // Plain decimal form, rounded to the places the 11 characters leave, if the
   // integer part fits them. Its significant digits are r's digits.
   DecimalDigits r;
-  if (d.exponent <= 10) {
-    const int decimals = d.exponent >= 0 ? std::max(0, 9 - d.exponent) : 9;
-    r = RoundAt(d, d.exponent + 1 + decimals);
+  if (exponent <= 10) {
+    const int decimals = exponent >= 0 ? std::max(0, 9 - exponent) : 9;
+    r = round(exponent + 1 + decimals);
     if (r.exponent > 10) r = DecimalDigits{};  // a carry made the integer part 12 digits
   }
 
@@ -210,8 +243,8 @@ void AppendGeneral(std::string& text, double value) {
   // shows at least as many significant digits (the scientific one has at most 6).
   DecimalDigits s;
   if (r.count < 6) {
-    s = RoundSignificant(d, 6);
-    if (std::abs(s.exponent) >= 100) s = RoundSignificant(d, 5);
+    s = round(6);
+    if (std::abs(s.exponent) >= 100) s = round(5);
   }
   if (r.count > 0 && (r.count >= 6 || r.count >= s.count)) {
     if (r.exponent < 0) {
@@ -235,11 +268,11 @@ void AppendGeneral(std::string& text, double value) {
     *o++ = '.';
     for (int i = 1; i < s.count; ++i) *o++ = s.digits[i];
   }
-  const int exponent = std::abs(s.exponent);
+  const int shownExponent = std::abs(s.exponent);
   *o++ = 'E';
   *o++ = s.exponent < 0 ? '-' : '+';
-  if (exponent < 10) *o++ = '0';
-  const auto res = std::to_chars(o, out + sizeof out, exponent);
+  if (shownExponent < 10) *o++ = '0';
+  const auto res = std::to_chars(o, out + sizeof out, shownExponent);
   text.append(out, res.ptr);
 }
 

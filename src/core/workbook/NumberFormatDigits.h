@@ -25,6 +25,8 @@ void RoundFixed(const DecimalDigits& d, int decimals, std::string& intPart, std:
 
 // Rounds half away from zero to `decimals` places after the point (decimals >= 0).
 DecimalDigits RoundToPlaces(const DecimalDigits& d, int decimals);
+// The same on the 15-digit form of |value|: RoundToPlaces(ToDecimalDigits(value), decimals).
+DecimalDigits RoundValueToPlaces(double value, int decimals);
 
 // Keeps `significant` digits (>= 1), rounding half away from zero; a carry may raise the exponent.
 DecimalDigits RoundSignificant(const DecimalDigits& d, int significant);

@@ -39,32 +39,44 @@ std::string UnescapeCellText(const std::string& text) {
   return out;
 }
 
-// Prints every sheet the way LoadWorkbookIntoGrid fills a workbook view.
+// Prints every sheet's cells as a workbook view shows them (LoadWorkbookIntoGrid
+// adds only the row numbers and column names, which are not printed): each
+// row of the used range on a line, its cells separated by tabs. The cells are
+// walked once, so a number's text is made for the line and not kept.
 int RunSheets(const std::vector<std::string>& args) {
   if (args.size() != 1) {
     std::cerr << "usage: veldra-cli sheets FILE\n";
     return kExitUsage;
   }
-  WorkbookView view;
+  WorkbookFile file;
   try {
-    WorkbookFile file;
     file.Open(args[0]);
-    LoadWorkbookIntoGrid(&file, view);
   } catch (const Error& e) {
     std::cerr << platform::Utf8FromNarrow(e.what()) << "\n";
     return kExitFileError;
   }
-  for (int s = 0; s < view.SheetCount(); ++s) {
-    view.SetActiveSheet(s);
-    const TextGrid& grid = view.Grid();
-    std::cout << "== " << platform::Utf8FromNarrow(view.SheetName(s)) << "\n";
-    for (int r = 1; r < grid.RowCount(); ++r) {
-      for (int c = 1; c < grid.ColCount(); ++c) {
-        if (c > 1) std::cout << '\t';
-        std::cout << EscapeCellText(platform::Utf8FromNarrow(grid.Cell(c, r)));
+  for (int s = 1; s <= file.SheetCount(); ++s) {
+    const TextGrid& grid = file.Sheet(s).grid;
+    std::cout << "== " << platform::Utf8FromNarrow(file.SheetName(s)) << "\n";
+    int row = 1;  // the line being written
+    int col = 1;  // the column whose cell comes next on it
+    const auto endLinesBefore = [&](int nextRow) {
+      for (; row < nextRow; ++row, col = 1) {
+        for (; col < grid.ColCount(); ++col)
+          if (col > 1) std::cout << '\t';
+        std::cout << "\n";
       }
-      std::cout << "\n";
-    }
+    };
+    grid.ForEachCell([&](int c, int r, const std::string& text) {
+      if (c < 1 || r < 1) return;
+      endLinesBefore(r);
+      for (; col < c; ++col)
+        if (col > 1) std::cout << '\t';
+      if (c > 1) std::cout << '\t';
+      std::cout << EscapeCellText(platform::Utf8FromNarrow(text));
+      col = c + 1;
+    });
+    endLinesBefore(grid.RowCount());
   }
   return kExitOk;
 }

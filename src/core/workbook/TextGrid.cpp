@@ -12,9 +12,32 @@ namespace veldra {
 namespace {
 const std::string kEmpty;
 
-template <typename Map>
-void DropFrom(Map& m, int first) {
-  m.erase(m.lower_bound(first), m.end());
+using Sizes = std::vector<std::pair<int, int>>;
+
+Sizes::const_iterator SizeSlot(const Sizes& sizes, int at) {
+  return std::lower_bound(sizes.begin(), sizes.end(), at,
+                          [](const std::pair<int, int>& s, int i) { return s.first < i; });
+}
+
+void DropFrom(Sizes& sizes, int first) {
+  sizes.erase(SizeSlot(sizes, first), sizes.end());
+}
+
+int SizeAt(const Sizes& sizes, int at) {
+  const auto slot = SizeSlot(sizes, at);
+  return slot != sizes.end() && slot->first == at ? slot->second : -1;
+}
+
+void SetSizeAt(Sizes& sizes, int at, int pixels) {
+  if (sizes.empty() || sizes.back().first < at) {
+    sizes.emplace_back(at, pixels);
+    return;
+  }
+  const auto slot = sizes.begin() + (SizeSlot(sizes, at) - sizes.cbegin());
+  if (slot->first == at)
+    slot->second = pixels;
+  else
+    sizes.insert(slot, {at, pixels});
 }
 
 std::size_t Hash(std::uint64_t key) {
@@ -293,23 +316,21 @@ void TextGrid::ClearRowsFrom(int fromRow) {
 }
 
 int TextGrid::ColWidth(int col) const {
-  auto it = colWidths_.find(col);
-  return it == colWidths_.end() ? -1 : it->second;
+  return SizeAt(colWidths_, col);
 }
 
 void TextGrid::SetColWidth(int col, int pixels) {
   if (col < 0 || col >= colCount_) return;
-  colWidths_[col] = pixels;
+  SetSizeAt(colWidths_, col, pixels);
 }
 
 int TextGrid::RowHeight(int row) const {
-  auto it = rowHeights_.find(row);
-  return it == rowHeights_.end() ? -1 : it->second;
+  return SizeAt(rowHeights_, row);
 }
 
 void TextGrid::SetRowHeight(int row, int pixels) {
   if (row < 0 || row >= rowCount_) return;
-  rowHeights_[row] = pixels;
+  SetSizeAt(rowHeights_, row, pixels);
 }
 
 bool operator==(const TextGrid& a, const TextGrid& b) {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <type_traits>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/workbook/NumberFormat.h"
@@ -189,8 +189,9 @@ class TextGrid {
   std::shared_ptr<const CellFormats> formats_;
   mutable std::unordered_map<std::uint32_t, std::string> shown_;  // numbers read so far, by slot
   std::size_t used_ = 0;
-  std::map<int, int> colWidths_;
-  std::map<int, int> rowHeights_;
+  // (column or row, pixels), sorted; sizes come in order as a rule.
+  std::vector<std::pair<int, int>> colWidths_;
+  std::vector<std::pair<int, int>> rowHeights_;
 };
 
 bool operator==(const TextGrid& a, const TextGrid& b);

@@ -222,6 +222,25 @@ TEST_F(XlsReaderTest, SharedTextsSplitAcrossContinueRecords) {
   }
 }
 
+// A workbook stream is read where it lies when its sectors follow one another;
+// one scattered over the container is gathered, with the same cells.
+TEST_F(XlsReaderTest, AScatteredWorkbookStreamReadsLikeOneInOnePiece) {
+  for (const char* name : {"long_sst.xls", "long_sst_scattered.xls"}) {
+    const std::vector<std::uint8_t> bytes = Bytes(Fixture(name));
+    const xls::Ole2Reader ole(bytes.data(), bytes.size(), name);
+    std::vector<std::uint8_t> copy;
+    const auto stream = ole.StreamBytes({"Workbook"}, copy);
+    ASSERT_TRUE(stream);
+    const bool inPlace = stream->data() >= bytes.data() && stream->data() < bytes.data() + bytes.size();
+    EXPECT_EQ(inPlace, std::string(name) == "long_sst.xls") << name;
+  }
+  const Workbook whole = ReadXlsFile(Fixture("long_sst.xls"));
+  const Workbook scattered = ReadXlsFile(Fixture("long_sst_scattered.xls"));
+  ASSERT_EQ(scattered.sheets.size(), whole.sheets.size());
+  for (std::size_t i = 0; i < whole.sheets.size(); ++i)
+    EXPECT_TRUE(scattered.sheets[i].grid == whole.sheets[i].grid) << whole.sheets[i].name;
+}
+
 TEST_F(XlsReaderTest, BytesInMemoryReadLikeTheFile) {
   const std::vector<std::uint8_t> bytes = Bytes(Fixture("basic.xls"));
   const Workbook fromBytes = ReadXlsBytes(bytes.data(), bytes.size(), "basic.xls");

@@ -79,5 +79,9 @@ print("  baseline, two-row workbook   : %7.1f MiB" % (tiny / 1024))
 print("  %s (%.2f MB)" % (os.path.basename(path), size / 1e6))
 print("                               : %7.1f MiB" % (peak / 1024))
 print("  above the lower baseline     : %7.1f MiB = %.2fx the file size" % ((peak - base) / 1024, ratio))
+# The two-row workbook has loaded and run the reading code as well, so what
+# lies above it is what this file's size costs.
+print("  above the two-row workbook   : %7.1f MiB = %.2fx the file size"
+      % ((peak - tiny) / 1024, (peak - tiny) * 1024 / size))
 print('goal "under 3x the file size": %.2fx -> %s' % (ratio, "PASS" if ratio < 3 else "FAIL"))
 PY

@@ -289,7 +289,7 @@ void TextGrid::SetSharedText(int col, int row, std::uint32_t index) {
 }
 
 void TextGrid::SetNumber(int col, int row, double value, std::uint32_t format) {
-  if (!formats_ || !formats_->AlwaysShows(format) || !std::isfinite(value))
+  if (!formats_ || !formats_->AlwaysShows(format) || !std::isfinite(value) || format > kMaxFormat)
     throw std::out_of_range("Number without a format that shows it");
   const std::uint32_t slot = SlotFor(col, row);
   Entry& e = cells_[slot];

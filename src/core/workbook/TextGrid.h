@@ -140,16 +140,21 @@ class TextGrid {
 
  private:
   enum class Kind : std::uint8_t { kEmpty, kOwned, kShared, kNumber };
-  // 16 bytes a cell: an owned text's index in owned_, a shared text's index,
-  // or a number with its format.
+  // 12 bytes a cell: an owned text's index in owned_, a shared text's index,
+  // or a number with its format. Packed to 4 bytes: no member's address is
+  // ever taken.
+#pragma pack(push, 4)
   struct Entry {
     union {
       double number;
       std::uint64_t index;
     };
-    std::uint32_t format;
-    Kind kind;
+    std::uint32_t format : 30;
+    Kind kind : 2;
   };
+#pragma pack(pop)
+  static_assert(sizeof(Entry) == 12);
+  static constexpr std::uint32_t kMaxFormat = (1u << 30) - 1;
 
   static std::uint64_t Key(int col, int row) {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(row)) << 32) |

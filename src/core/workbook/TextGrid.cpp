@@ -240,10 +240,15 @@ std::uint32_t TextGrid::SlotFor(int col, int row) {
 }
 
 void TextGrid::SetCell(int col, int row, std::string text) {
-  CheckInside(col, row);
-  const std::int64_t found = Find(Key(col, row));
-  if (found < 0 && text.empty()) return;
-  const std::uint32_t slot = found < 0 ? SlotFor(col, row) : static_cast<std::uint32_t>(found);
+  std::uint32_t slot = 0;
+  if (text.empty()) {  // empties a cell that is there; makes none
+    CheckInside(col, row);
+    const std::int64_t found = Find(Key(col, row));
+    if (found < 0) return;
+    slot = static_cast<std::uint32_t>(found);
+  } else {
+    slot = SlotFor(col, row);
+  }
   Entry& e = cells_[slot];
   const bool wasUsed = e.kind != Kind::kEmpty;
   // An owned text is written in place, so a reference to the cell sees the new text.
@@ -276,13 +281,19 @@ void TextGrid::ShareWorkbookTables(std::shared_ptr<const std::vector<std::string
   formats_ = std::move(formats);
 }
 
-void TextGrid::SetSharedText(int col, int row, std::uint32_t index) {
-  if (!sharedTexts_ || index >= sharedTexts_->size() || (*sharedTexts_)[index].empty())
-    throw std::out_of_range("No such shared text");
+TextGrid::Entry& TextGrid::ValueSlot(int col, int row) {
   const std::uint32_t slot = SlotFor(col, row);
   Entry& e = cells_[slot];
   if (e.kind == Kind::kOwned) owned_[e.index].clear();
   used_ += static_cast<std::size_t>(e.kind == Kind::kEmpty);
+  shown_.erase(slot);
+  return e;
+}
+
+void TextGrid::SetSharedText(int col, int row, std::uint32_t index) {
+  if (!sharedTexts_ || index >= sharedTexts_->size() || (*sharedTexts_)[index].empty())
+    throw std::out_of_range("No such shared text");
+  Entry& e = ValueSlot(col, row);
   e.index = index;
   e.format = 0;
   e.kind = Kind::kShared;
@@ -291,11 +302,7 @@ void TextGrid::SetSharedText(int col, int row, std::uint32_t index) {
 void TextGrid::SetNumber(int col, int row, double value, std::uint32_t format) {
   if (!formats_ || !formats_->AlwaysShows(format) || !std::isfinite(value) || format > kMaxFormat)
     throw std::out_of_range("Number without a format that shows it");
-  const std::uint32_t slot = SlotFor(col, row);
-  Entry& e = cells_[slot];
-  if (e.kind == Kind::kOwned) owned_[e.index].clear();
-  used_ += static_cast<std::size_t>(e.kind == Kind::kEmpty);
-  shown_.erase(slot);
+  Entry& e = ValueSlot(col, row);
   e.number = value;
   e.format = format;
   e.kind = Kind::kNumber;

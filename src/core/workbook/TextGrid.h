@@ -169,6 +169,9 @@ class TextGrid {
   // The slot for a cell inside the grid, made empty when new; throws outside.
   std::uint32_t SlotFor(int col, int row);
   void CheckInside(int col, int row) const;
+  // The slot for a shared text or a number at a cell: an owned text there is
+  // dropped, a shown number forgotten, and the cell counted as used.
+  Entry& ValueSlot(int col, int row);
   // Rebuilds the store from the cells for which keep(col, row) holds.
   template <typename Keep>
   void Compact(Keep&& keep);

@@ -11,6 +11,7 @@
 
 #include "core/error/Error.h"
 #include "core/text/AsciiCase.h"
+#include "core/workbook/xls/BiffRecordReader.h"
 
 namespace veldra::xls {
 
@@ -44,13 +45,6 @@ void InitLibgsf() {
   });
 }
 
-// Little-endian numbers of the container's own structures.
-std::uint16_t U16At(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t U32At(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
 // Where a stream that is a direct child of the root storage lies in the
 // container when its sectors follow one another, read from the container's
 // header, allocation table and directory with every number checked against
@@ -64,10 +58,10 @@ std::optional<std::span<const std::uint8_t>> ContiguousRootStream(const std::uin
   constexpr std::size_t kHeader = 512;
   constexpr std::uint32_t kLastSector = 0xFFFFFFF9;  // above: free, end of chain, special
   if (n < kHeader || size == 0) return std::nullopt;
-  const unsigned shift = U16At(d + 0x1E);
+  const unsigned shift = LoadU16(d + 0x1E);
   if (shift != 9 && shift != 12) return std::nullopt;
   const std::size_t sector = std::size_t{1} << shift;
-  if (size < U32At(d + 0x38)) return std::nullopt;  // below the cutoff: in the mini stream
+  if (size < LoadU32(d + 0x38)) return std::nullopt;  // below the cutoff: in the mini stream
   const auto offsetOf = [&](std::uint32_t s) -> std::optional<std::size_t> {
     if (s > kLastSector) return std::nullopt;
     const std::uint64_t at = (std::uint64_t{s} + 1) * sector;
@@ -78,15 +72,15 @@ std::optional<std::span<const std::uint8_t>> ContiguousRootStream(const std::uin
   const auto nextOf = [&](std::uint32_t s) -> std::optional<std::uint32_t> {
     const std::size_t fatIndex = s / perFatSector;
     if (fatIndex >= 109) return std::nullopt;
-    const auto fat = offsetOf(U32At(d + 0x4C + 4 * fatIndex));
+    const auto fat = offsetOf(LoadU32(d + 0x4C + 4 * fatIndex));
     if (!fat) return std::nullopt;
-    return U32At(d + *fat + 4 * (s % perFatSector));
+    return LoadU32(d + *fat + 4 * (s % perFatSector));
   };
 
   // The directory's entries, 128 bytes each, along its chain.
   std::vector<const std::uint8_t*> entries;
   const std::size_t maxSectors = n / sector;
-  std::uint32_t s = U32At(d + 0x30);
+  std::uint32_t s = LoadU32(d + 0x30);
   for (std::size_t steps = 0; s <= kLastSector; ++steps) {
     const auto at = offsetOf(s);
     if (!at || steps > maxSectors) return std::nullopt;
@@ -100,7 +94,7 @@ std::optional<std::span<const std::uint8_t>> ContiguousRootStream(const std::uin
   // The root's children form a tree through their left and right siblings.
   const std::uint8_t* found = nullptr;
   std::vector<bool> seen(entries.size());
-  std::vector<std::uint32_t> todo{U32At(entries[0] + 0x4C)};
+  std::vector<std::uint32_t> todo{LoadU32(entries[0] + 0x4C)};
   while (!todo.empty()) {
     const std::uint32_t i = todo.back();
     todo.pop_back();
@@ -108,13 +102,13 @@ std::optional<std::span<const std::uint8_t>> ContiguousRootStream(const std::uin
     if (seen[i]) return std::nullopt;
     seen[i] = true;
     const std::uint8_t* e = entries[i];
-    todo.push_back(U32At(e + 0x44));
-    todo.push_back(U32At(e + 0x48));
-    const std::size_t nameBytes = U16At(e + 0x40);
+    todo.push_back(LoadU32(e + 0x44));
+    todo.push_back(LoadU32(e + 0x48));
+    const std::size_t nameBytes = LoadU16(e + 0x40);
     if (e[0x42] != 2 || nameBytes != (name.size() + 1) * 2) continue;
     bool same = true;
     for (std::size_t c = 0; c < name.size() && same; ++c) {
-      const std::uint16_t ch = U16At(e + 2 * c);
+      const std::uint16_t ch = LoadU16(e + 2 * c);
       same = ch < 0x80 && LowerAsciiChar(static_cast<char>(ch)) == LowerAsciiChar(name[c]);
     }
     if (!same) continue;
@@ -122,12 +116,12 @@ std::optional<std::span<const std::uint8_t>> ContiguousRootStream(const std::uin
     found = e;
   }
   if (found == nullptr) return std::nullopt;
-  const std::uint64_t declared = shift == 9 ? U32At(found + 0x78)
-                                            : (std::uint64_t{U32At(found + 0x7C)} << 32) |
-                                                  U32At(found + 0x78);
+  const std::uint64_t declared = shift == 9 ? LoadU32(found + 0x78)
+                                            : (std::uint64_t{LoadU32(found + 0x7C)} << 32) |
+                                                  LoadU32(found + 0x78);
   if (declared != size) return std::nullopt;
 
-  const std::uint32_t start = U32At(found + 0x74);
+  const std::uint32_t start = LoadU32(found + 0x74);
   const auto begin = offsetOf(start);
   if (!begin || size > n - *begin) return std::nullopt;
   const std::uint64_t count = (size + sector - 1) / sector;

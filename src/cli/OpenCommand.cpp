@@ -102,16 +102,17 @@ int RunOpen(const std::vector<std::string>& args) {
     return kExitMessage;
   }
 
+  StandardOutput out;
   try {
     const std::string csv = CsvText(viewer.gdIf.Grid());
     if (haveCsv ? csvPath == "-" : jsonPath.empty())
-      std::cout << csv << std::flush;
+      out.Write(csv);
     else if (haveCsv)
       WriteCsvFile(platform::NarrowFromUtf8(csvPath), csv);
     if (!jsonPath.empty()) {
       const std::string json = RunJson(viewer, path);
       if (jsonPath == "-")
-        std::cout << json << std::flush;
+        out.Write(json);
       else  // the same all-or-nothing write as the CSV's
         WriteCsvFile(platform::NarrowFromUtf8(jsonPath), json);
     }
@@ -130,6 +131,7 @@ int RunOpen(const std::vector<std::string>& args) {
     std::cerr << platform::Utf8FromNarrow(e.what()) << "\n";
     return kExitFileError;
   }
+  if (!out.Finish()) return kExitFileError;
 
   if (summary) {
     std::cerr << "File Name: " << platform::Utf8FromNarrow(viewer.ExperimentFileName) << "\n"

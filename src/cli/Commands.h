@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace veldra::cli {
@@ -10,6 +11,21 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitMessage = 1;  // the operation stopped with a message-line text
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitFileError = 3;  // a file could not be read or written
+
+// Standard output for the documents a command prints (the CSV, the JSON, the
+// sheets). Writes go straight to the C stream; the first failure is kept with
+// the system's reason, and later writes are dropped.
+class StandardOutput {
+ public:
+  void Write(std::string_view text);
+  // Flushes the stream. True when every byte was written; otherwise prints
+  // "Cannot write to standard output: REASON." on standard error.
+  [[nodiscard]] bool Finish();
+  bool Failed() const { return error_ != 0; }
+
+ private:
+  int error_ = 0;  // errno of the first failed write or flush
+};
 
 // Text escapes of the tab-separated sheet form: tab, CR, LF and backslash are
 // written as \t, \r, \n and \\.

@@ -6,12 +6,15 @@
 #include "cli/Commands.h"
 #include "cli/RunJson.h"
 #include "core/data/ViewerData.h"
+#include "core/error/Error.h"
+#include "core/error/FileAccess.h"
 #include "core/navigation/ResultItem.h"
 #include "core/output/CsvExport.h"
 #include "core/output/Report.h"
 #include "core/output/ResultExport.h"
 #include "platform/FileSystem.h"
 #include "platform/NarrowText.h"
+#include "platform/WholeFileRead.h"
 
 #ifdef VELDRA_CLI_PDF
 #include "app/output/ReportPainter.h"
@@ -78,8 +81,17 @@ int RunOpen(const std::vector<std::string>& args) {
   // The window stays silent on both of these; a script needs to know. See
   // docs/decisions.md, "The command line names a path that opens nothing".
   const std::string narrowPath = platform::NarrowFromUtf8(path);
-  if (!platform::IsExistingFile(narrowPath) && !platform::IsExistingFolder(narrowPath)) {
+  std::string whyNot;
+  const platform::FileReadStatus lookup = platform::LookUpPath(narrowPath, &whyNot);
+  if (lookup == platform::FileReadStatus::kMissing) {
     std::cerr << "No such file or folder: " << path << "\n";
+    return kExitFileError;
+  }
+  if (lookup != platform::FileReadStatus::kRead) {
+    // A path that is there but out of reach: its cause, not "no such file".
+    const Error error = Error(ErrorKind::kFileUnreadable, OpenFailureDetail(lookup, whyNot))
+                            .InFile(narrowPath);
+    std::cerr << platform::Utf8FromNarrow(error.what()) << "\n";
     return kExitFileError;
   }
   if (viewer.instrument.family == InstrumentFamily::Ab7500 &&
@@ -102,16 +114,17 @@ int RunOpen(const std::vector<std::string>& args) {
     return kExitMessage;
   }
 
+  StandardOutput out;
   try {
     const std::string csv = CsvText(viewer.gdIf.Grid());
     if (haveCsv ? csvPath == "-" : jsonPath.empty())
-      std::cout << csv << std::flush;
+      out.Write(csv);
     else if (haveCsv)
       WriteCsvFile(platform::NarrowFromUtf8(csvPath), csv);
     if (!jsonPath.empty()) {
       const std::string json = RunJson(viewer, path);
       if (jsonPath == "-")
-        std::cout << json << std::flush;
+        out.Write(json);
       else  // the same all-or-nothing write as the CSV's
         WriteCsvFile(platform::NarrowFromUtf8(jsonPath), json);
     }
@@ -130,6 +143,7 @@ int RunOpen(const std::vector<std::string>& args) {
     std::cerr << platform::Utf8FromNarrow(e.what()) << "\n";
     return kExitFileError;
   }
+  if (!out.Finish()) return kExitFileError;
 
   if (summary) {
     std::cerr << "File Name: " << platform::Utf8FromNarrow(viewer.ExperimentFileName) << "\n"

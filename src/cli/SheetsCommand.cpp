@@ -55,29 +55,34 @@ int RunSheets(const std::vector<std::string>& args) {
     std::cerr << platform::Utf8FromNarrow(e.what()) << "\n";
     return kExitFileError;
   }
-  for (int s = 1; s <= file.SheetCount(); ++s) {
+  StandardOutput out;
+  std::string line;  // the text of the line being written
+  for (int s = 1; s <= file.SheetCount() && !out.Failed(); ++s) {
     const TextGrid& grid = file.Sheet(s).grid;
-    std::cout << "== " << platform::Utf8FromNarrow(file.SheetName(s)) << "\n";
+    out.Write("== " + platform::Utf8FromNarrow(file.SheetName(s)) + "\n");
     int row = 1;  // the line being written
     int col = 1;  // the column whose cell comes next on it
     const auto endLinesBefore = [&](int nextRow) {
-      for (; row < nextRow; ++row, col = 1) {
+      for (; row < nextRow && !out.Failed(); ++row, col = 1) {
         for (; col < grid.ColCount(); ++col)
-          if (col > 1) std::cout << '\t';
-        std::cout << "\n";
+          if (col > 1) line += '\t';
+        line += '\n';
+        out.Write(line);
+        line.clear();
       }
     };
     grid.ForEachCell([&](int c, int r, const std::string& text) {
-      if (c < 1 || r < 1) return;
+      if (c < 1 || r < 1 || out.Failed()) return;
       endLinesBefore(r);
       for (; col < c; ++col)
-        if (col > 1) std::cout << '\t';
-      if (c > 1) std::cout << '\t';
-      std::cout << EscapeCellText(platform::Utf8FromNarrow(text));
+        if (col > 1) line += '\t';
+      if (c > 1) line += '\t';
+      line += EscapeCellText(platform::Utf8FromNarrow(text));
       col = c + 1;
     });
-    endLinesBefore(grid.RowCount());
+    if (!out.Failed()) endLinesBefore(grid.RowCount());
   }
+  if (!out.Finish()) return kExitFileError;
   return kExitOk;
 }
 

@@ -27,6 +27,30 @@ AtomicWriteFailure At(AtomicWriteStep step, atomic_os::Failure f) {
   return AtomicWriteFailure{f.kind, step, std::move(f.detail)};
 }
 
+// A device or a pipe cannot be replaced and takes the bytes as they come:
+// open, write, close. See docs/decisions.md, "Writes never replace a device".
+std::optional<AtomicWriteFailure> WriteIntoDevice(const atomic_os::Target& target,
+                                                  std::span<const std::uint8_t> bytes) {
+  using Step = AtomicWriteStep;
+  atomic_os::TempFile device;
+  auto fail = [&device](Step step, const atomic_os::Failure& f) {
+    atomic_os::DiscardTemp(device);  // closes; there is no file to remove
+    AtomicWriteFailure failure = At(step, f);
+    failure.intoDevice = true;
+    return failure;
+  };
+  if (auto f = InjectedFault(Step::kCreate)) return fail(Step::kCreate, *f);
+  if (auto f = atomic_os::OpenDevice(target, device)) return fail(Step::kCreate, *f);
+  if (auto f = InjectedFault(Step::kWrite)) {
+    static_cast<void>(atomic_os::WriteDevice(device, bytes.data(), bytes.size() / 2));
+    return fail(Step::kWrite, *f);
+  }
+  if (auto f = atomic_os::WriteDevice(device, bytes.data(), bytes.size()))
+    return fail(Step::kWrite, *f);
+  if (auto f = atomic_os::CloseTemp(device)) return fail(Step::kClose, *f);
+  return std::nullopt;
+}
+
 }  // namespace
 
 void SetAtomicWriteFaultForTesting(
@@ -40,6 +64,7 @@ std::optional<AtomicWriteFailure> WriteFileAtomically(const std::string& path,
   using Step = AtomicWriteStep;
   atomic_os::Target target;
   if (auto f = atomic_os::InspectTarget(path, target)) return At(Step::kInspect, *f);
+  if (target.device) return WriteIntoDevice(target, bytes);
 
   atomic_os::TempFile temp;
   if (auto f = InjectedFault(Step::kCreate)) return At(Step::kCreate, *f);

@@ -14,7 +14,8 @@ enum class FileWriteFailure {
   kFileReadOnly,    // the file is marked read-only
   kFolderMissing,   // the folder does not exist
   kIsFolder,        // the path names a folder
-  kNotAFile,        // the path names a device, a pipe or a socket
+  kNotAFile,        // the path names a disk device or a socket, which is never written into
+  kDanglingLink,    // the path is a symbolic link to nothing; the reason holds the link's text
   kDiskFull,
   kInUse,  // another program holds the file
   kOther,
@@ -36,6 +37,7 @@ struct AtomicWriteFailure {
   FileWriteFailure kind = FileWriteFailure::kOther;
   AtomicWriteStep step = AtomicWriteStep::kInspect;
   std::string reason;
+  bool intoDevice = false;  // the bytes were going straight into a device or a pipe
 };
 
 // Makes the file at path hold bytes, all or nothing: the bytes go to a new
@@ -44,11 +46,17 @@ struct AtomicWriteFailure {
 // replaced file keeps its permissions; a new one gets those of any new file.
 // Returns nothing on success. On failure the file at path is as it was, no new
 // file is left behind, and the failure says why.
+//
+// A character device or a pipe at path (/dev/null, /dev/stdout, a FIFO; NUL,
+// CON or \\.\pipe\... on Windows) is no file to replace: the bytes are written
+// into it directly, as command-line tools do (opening a FIFO waits for its
+// reader), and it stays what it is. A disk device or a socket is refused. See
+// docs/decisions.md, "Writes never replace a device".
 [[nodiscard]] std::optional<AtomicWriteFailure> WriteFileAtomically(
     const std::string& path, std::span<const std::uint8_t> bytes);
 
-// For tests: before the steps kCreate, kWrite, kFlush and kReplace, hook(step)
-// is asked; a failure it returns makes the step fail with it (kWrite writes
+// For tests: before the steps kCreate (opening a device), kWrite, kFlush and
+// kReplace, hook(step) is asked; a failure it returns makes the step fail with it (kWrite writes
 // half of the bytes first). An empty function removes the hook.
 void SetAtomicWriteFaultForTesting(
     std::function<std::optional<FileWriteFailure>(AtomicWriteStep)> hook);

@@ -23,17 +23,26 @@ using Result = std::optional<Failure>;
 struct Target {
   std::string path;  // the file to replace, a symbolic link resolved
   bool exists = false;
+  bool device = false;  // a character device or a pipe, written into directly at path
 };
 
-// A new file being written beside the target.
+// A new file being written beside the target (or the open device, without a
+// path).
 struct TempFile {
   std::intptr_t handle = -1;
   std::string path;
 };
 
 // Resolves path and checks that it can be replaced: not a folder, not a
-// read-only file.
+// read-only file, not a symbolic link to nothing. A character device or a pipe
+// is marked as one to write into.
 Result InspectTarget(const std::string& path, Target& target);
+// Opens the device or pipe of a target for writing (temp.path stays empty);
+// fails when path no longer names one.
+Result OpenDevice(const Target& target, TempFile& temp);
+// Writes into the open device; a reader that has gone is a failure, not a
+// signal that ends the program.
+Result WriteDevice(TempFile& temp, const std::uint8_t* data, std::size_t size);
 // Creates a new, empty file in the target's folder.
 Result CreateTemp(const Target& target, TempFile& temp);
 Result WriteTemp(TempFile& temp, const std::uint8_t* data, std::size_t size);

@@ -2,6 +2,7 @@
 // ReplaceFileW (MoveFileExW when there is no file to replace).
 #ifdef _WIN32
 #include <atomic>
+#include <cctype>
 #include <string>
 
 #include "platform/AtomicFileWriteOs.h"
@@ -59,10 +60,74 @@ HANDLE H(const TempFile& t) {
   return reinterpret_cast<HANDLE>(t.handle);
 }
 
+bool StartsWith(const std::string& text, const char* prefix) {
+  const std::size_t n = std::char_traits<char>::length(prefix);
+  if (text.size() < n) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = text[i] == '/' ? '\\' : text[i];
+    if (std::toupper(static_cast<unsigned char>(c)) != prefix[i]) return false;
+  }
+  return true;
+}
+
+// A path in the device namespace: \\.\NAME (a pipe, a port, a volume, a disk).
+bool InDeviceNamespace(const std::string& path) {
+  return StartsWith(path, "\\\\.\\");
+}
+
+// A named pipe, \\.\pipe\NAME: never opened to look at it, as that would take
+// one of its connections.
+bool IsPipePath(const std::string& path) {
+  return StartsWith(path, "\\\\.\\PIPE\\");
+}
+
+// A last part that is a DOS device name (NUL, CON, PRN, AUX, COM1-9, LPT1-9,
+// CONIN$, CONOUT$), with or without an extension: in any folder it may name
+// the device rather than a file.
+bool HasDeviceName(const std::string& path) {
+  std::string last = path;
+  while (!last.empty() && last.back() == ':') last.pop_back();  // "NUL:"
+  std::string name = NameOf(last);
+  name = name.substr(0, name.find('.'));
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  static const char* const kNames[] = {"NUL", "CON", "PRN", "AUX", "CONIN$", "CONOUT$"};
+  for (const char* device : kNames)
+    if (name == device) return true;
+  return name.size() == 4 && (name.compare(0, 3, "COM") == 0 || name.compare(0, 3, "LPT") == 0) &&
+         name[3] >= '1' && name[3] <= '9';
+}
+
 }  // namespace
 
 Result InspectTarget(const std::string& path, Target& target) {
   target.path = path;
+  // A console, NUL, a port or a pipe is written into, never replaced; a disk
+  // or a volume is never written into. See docs/decisions.md, "Writes never
+  // replace a device".
+  if (IsPipePath(path)) {
+    target.exists = true;
+    target.device = true;
+    return std::nullopt;
+  }
+  if (InDeviceNamespace(path) || HasDeviceName(path)) {
+    // Opened without access rights, only to learn its type.
+    const HANDLE h = CreateFileW(Wide(path).c_str(), 0,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      const DWORD type = GetFileType(h);
+      CloseHandle(h);
+      if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) {
+        target.exists = true;
+        target.device = true;
+        return std::nullopt;
+      }
+      if (InDeviceNamespace(path))
+        return Failure{FileWriteFailure::kNotAFile, "a disk device or a volume"};
+      // A plain file whose name only looks like a device's: written as a file.
+    }
+  }
   const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
@@ -78,6 +143,26 @@ Result InspectTarget(const std::string& path, Target& target) {
   if (attributes & FILE_ATTRIBUTE_READONLY)
     return Failure{FileWriteFailure::kFileReadOnly, "read-only file"};
   return std::nullopt;
+}
+
+Result OpenDevice(const Target& target, TempFile& temp) {
+  const HANDLE h = CreateFileW(Wide(target.path).c_str(), GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                               nullptr);
+  if (h == INVALID_HANDLE_VALUE) return FromError(GetLastError());
+  const DWORD type = GetFileType(h);
+  if (type != FILE_TYPE_CHAR && type != FILE_TYPE_PIPE) {
+    CloseHandle(h);
+    return Failure{FileWriteFailure::kOther, "it is no longer a device or a pipe"};
+  }
+  temp.handle = reinterpret_cast<std::intptr_t>(h);
+  temp.path.clear();
+  return std::nullopt;
+}
+
+Result WriteDevice(TempFile& temp, const std::uint8_t* data, std::size_t size) {
+  // A pipe whose reader has gone fails the write (ERROR_NO_DATA); no signal.
+  return WriteTemp(temp, data, size);
 }
 
 Result CreateTemp(const Target& target, TempFile& temp) {

@@ -1,5 +1,6 @@
 // ReadWholeFile on POSIX systems: stat / open / read.
 #ifndef _WIN32
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +28,36 @@ WholeFile NotAFile(const struct stat& info) {
                 S_ISDIR(info.st_mode) ? EISDIR : ENOTSUP);
 }
 
+// Why the path cannot be looked up (stat failed with error).
+FileReadStatus LookupStatus(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return FileReadStatus::kMissing;
+    case EACCES:
+      return FileReadStatus::kPathDenied;
+    case ELOOP:
+      return FileReadStatus::kLinkLoop;
+    default:
+      return FileReadStatus::kLookupFailed;
+  }
+}
+
+// Why a file that was looked up cannot be opened (open failed with error).
+FileReadStatus OpenStatus(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      return FileReadStatus::kDenied;
+    case ENOENT:  // removed since it was looked up
+      return FileReadStatus::kMissing;
+    case ELOOP:
+      return FileReadStatus::kLinkLoop;
+    default:
+      return FileReadStatus::kOpenFailed;
+  }
+}
+
 class Descriptor {
  public:
   explicit Descriptor(int fd) : fd_(fd) {}
@@ -45,13 +76,19 @@ class Descriptor {
 
 WholeFile ReadWholeFile(const std::string& path, std::size_t maxBytes) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return Failed(FileReadStatus::kMissing, errno);
+  if (::stat(path.c_str(), &info) != 0) {
+    const int error = errno;
+    return Failed(LookupStatus(error), error);
+  }
   if (!S_ISREG(info.st_mode)) return NotAFile(info);
   if (static_cast<unsigned long long>(info.st_size) > maxBytes)
     return Failed(FileReadStatus::kTooLarge, EFBIG);
 
   const Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (fd.Get() < 0) return Failed(FileReadStatus::kOpenFailed, errno);
+  if (fd.Get() < 0) {
+    const int error = errno;
+    return Failed(OpenStatus(error), error);
+  }
   // The path may have been replaced since the stat.
   if (::fstat(fd.Get(), &info) != 0) return Failed(FileReadStatus::kReadFailed, errno);
   if (!S_ISREG(info.st_mode)) return NotAFile(info);
@@ -86,6 +123,34 @@ WholeFile ReadWholeFile(const std::string& path, std::size_t maxBytes) {
   }
   file.status = FileReadStatus::kRead;
   return file;
+}
+
+FileReadStatus LookUpPath(const std::string& path, std::string* reason) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0) return FileReadStatus::kRead;
+  const int error = errno;
+  if (reason != nullptr) *reason = std::strerror(error);
+  return LookupStatus(error);
+}
+
+FileReadStatus FolderReadStatus(const std::string& folder, std::string* reason) {
+  struct stat info {};
+  int error = 0;
+  FileReadStatus status = FileReadStatus::kRead;
+  if (::stat(folder.c_str(), &info) != 0) {
+    error = errno;
+    status = LookupStatus(error);
+  } else if (!S_ISDIR(info.st_mode)) {
+    error = ENOTDIR;
+    status = FileReadStatus::kNotAFile;
+  } else if (DIR* dir = ::opendir(folder.c_str())) {
+    ::closedir(dir);
+  } else {
+    error = errno;
+    status = OpenStatus(error);
+  }
+  if (reason != nullptr && error != 0) *reason = std::strerror(error);
+  return status;
 }
 
 }  // namespace veldra::platform

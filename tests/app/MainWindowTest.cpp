@@ -2,6 +2,7 @@
 // real window under the offscreen platform.
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -32,6 +33,7 @@ class MainWindowTest : public QObject {
   void ReferenceSheetRows_data();
   void ReferenceSheetRows();
   void MissingReferenceTableStopsBeforeTheInstrument();
+  void UnreadableSettingsFileIsNamedInTheBox();
   void DebugViewTogglesFourComponents();
   void VersionListingAccumulates();
   void CloseEntryAndCloseButtonCloseTheWindow();
@@ -185,6 +187,19 @@ void MainWindowTest::MissingReferenceTableStopsBeforeTheInstrument() {
   QCOMPARE(run.Find<QLineEdit>("edINM")->text(), QString("CFX96"));
   QCOMPARE(run.settings().InstCode, "1");
   QVERIFY(!run.Find<app::GridView>("gdIf")->isColumnHidden(1));
+}
+
+// A settings file that is a folder gives the defaults; the box that ends the
+// show sequence at step 6 names the file and why, not "'' is not a valid
+// integer value".
+void MainWindowTest::UnreadableSettingsFileIsNamedInTheBox() {
+  ExeFolder folder;
+  folder.WriteReferenceTable(1);
+  QVERIFY(QDir().mkdir(folder.File("MORVEX.Ini")));
+  WindowRun run(folder);
+  const QString path = QString::fromStdString(run.settings().SettingsFilePath());
+  QTRY_COMPARE(run.boxes().texts, QStringList{"Unable to read " + path + ": it is a folder"});
+  QCOMPARE(run.Find<QComboBox>("cmbxINM")->currentIndex(), -1);
 }
 
 void MainWindowTest::DebugViewTogglesFourComponents() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/error/Error.h"
+#include "core/error/FileAccess.h"
 #include "core/workbook/WorkbookFileBytes.h"
 
 namespace veldra {
@@ -89,6 +90,10 @@ TEST(Error, EverySentenceWordForWord) {
        "Cannot write the workbook: no file name was given."},
       {Error(ErrorKind::kSettingsFile).InFile("/opt/veldra/MORVEX.Ini"),
        "Unable to write to /opt/veldra/MORVEX.Ini"},
+      {Error(ErrorKind::kSettingsFile, "it is a folder").InFile("/opt/veldra/MORVEX.Ini"),
+       "Unable to write to /opt/veldra/MORVEX.Ini: it is a folder"},
+      {Error(ErrorKind::kSettingsUnreadable, "it is a folder").InFile("/opt/veldra/MORVEX.Ini"),
+       "Unable to read /opt/veldra/MORVEX.Ini: it is a folder"},
       {Error(ErrorKind::kInvalidInteger, "1.0"), "'1.0' is not a valid integer value"},
   };
   for (const Case& c : cases) {
@@ -141,8 +146,9 @@ TEST(Error, EveryWriteFailureWordForWord) {
        "Cannot write 'run.xls': the folder '/exports' does not exist."},
       {"/exports/run.xls", FileWriteFailure::kIsFolder,
        "Cannot write 'run.xls': that name belongs to a folder."},
-      {"/dev/null", FileWriteFailure::kNotAFile,
-       "Cannot write 'null': that name belongs to a device or a special file, not to a file."},
+      {"/dev/sda", FileWriteFailure::kNotAFile,
+       "Cannot write 'sda': that name belongs to a disk device or a socket, which this program "
+       "does not write into."},
       {"/exports/run.xls", FileWriteFailure::kDiskFull,
        "Cannot write 'run.xls': the disk is full. The file was left as it was."},
       {"/exports/run.csv", FileWriteFailure::kInUse,
@@ -158,6 +164,51 @@ TEST(Error, EveryWriteFailureWordForWord) {
     EXPECT_EQ(error.File(), c.path);
     EXPECT_STREQ(error.what(), c.sentence);
   }
+  // A write into a device or a pipe: the system's words, whatever the kind.
+  AtomicWriteFailure intoDevice{FileWriteFailure::kDiskFull, AtomicWriteStep::kWrite,
+                                "No space left on device", true};
+  EXPECT_STREQ(FileWriteError("/dev/full", intoDevice).what(),
+               "Cannot write 'full': writing into the device or pipe failed (No space left on "
+               "device).");
+  // A link to nothing, with its text and without (when it could not be read).
+  EXPECT_STREQ(
+      FileWriteError("/x/run.csv", {FileWriteFailure::kDanglingLink, AtomicWriteStep::kInspect,
+                                    "gone/run.csv", false})
+          .what(),
+      "Cannot write 'run.csv': it is a symbolic link to 'gone/run.csv', which does not exist.");
+  EXPECT_STREQ(FileWriteError("/x/run.csv", {FileWriteFailure::kDanglingLink,
+                                             AtomicWriteStep::kInspect, "", false})
+                   .what(),
+               "Cannot write 'run.csv': it is a symbolic link to a file that does not exist.");
+}
+
+// Why a file could not be opened: each status the platform tells apart has
+// its own cause; any other reads in the system's words.
+TEST(Error, EveryOpenFailureNamesItsCause) {
+  using platform::FileReadStatus;
+  struct Case {
+    FileReadStatus status;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {FileReadStatus::kMissing, "the file does not exist"},
+      {FileReadStatus::kPathDenied, "you do not have permission to open a folder on its path"},
+      {FileReadStatus::kLinkLoop, "its path runs through a loop of symbolic links"},
+      {FileReadStatus::kLookupFailed, "file name too long"},
+      {FileReadStatus::kFolder, "it is a folder"},
+      {FileReadStatus::kNotAFile, "it is a device or a pipe, not a file"},
+      {FileReadStatus::kTooLarge, "it is larger than this program reads"},
+      {FileReadStatus::kDenied, "you do not have permission to read it"},
+      {FileReadStatus::kInUse,
+       "another program has it open and lets no other program read it; close it there and try "
+       "again"},
+      {FileReadStatus::kOpenFailed, "file name too long"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(OpenFailureDetail(c.status, "File name too long"), c.detail)
+        << static_cast<int>(c.status);
+  EXPECT_EQ(OpenFailureDetail(FileReadStatus::kOpenFailed, "I/O error"), "I/O error");
+  EXPECT_EQ(OpenFailureDetail(FileReadStatus::kOpenFailed, ""), "the system gave no reason");
 }
 
 TEST(Error, FileDisplayNameIsTheFileNamePart) {

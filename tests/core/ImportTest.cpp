@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 
+#include "RaisedError.h"
 #include "RunFixtures.h"
 #include "ScratchFolder.h"
 #include "core/data/ViewerData.h"
 #include "core/navigation/ResultItem.h"
 #include "core/views/PlateMap.h"
+#include "core/workbook/WorkbookFileBytes.h"
 #include "core/workbook/xlswrite/XlsExport.h"
 #include "core/error/Error.h"
 
@@ -273,6 +277,41 @@ TEST(Import, AnAbWorkbookWithoutResultsSheetStops) {
     EXPECT_EQ(v.gdIf.Grid().RowCount(), 2);
     EXPECT_EQ(v.gdIf.Grid().Cell(kColWell, 1), "");
   }
+}
+
+// A result folder or workbook this user may not read ends with an error that
+// names it and the cause, not "Please check the CFX96 format" or "the file
+// does not exist". Runs as a user whom permissions bind (as "nobody" for root).
+TEST(Import, ReadsWithoutPermissionNameTheCause) {
+  const ScratchFolder folder;
+  const fs::path run = folder.File("run1");
+  fs::create_directory(run);
+  std::ofstream(run / "Run1 -  Quantification Summary.xlsx") << "x";
+  std::ofstream(run / "Run1 -  Quantification Amplification Results.xlsx") << "x";
+  ASSERT_EQ(::chmod(run.c_str(), 0300), 0);  // may be searched, not listed
+  if (::access(run.c_str(), R_OK) == 0) GTEST_SKIP() << "permissions do not bind this user (root)";
+  ViewerData data;
+  data.instrument = SelectInstrument(kInstrumentCfx96);
+  auto error = testing::RaisedError([&] { OpenResultItem(data, run.string()); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->Kind(), ErrorKind::kFileUnreadable);
+  EXPECT_STREQ(error->what(), "'run1' cannot be opened: you do not have permission to read it.");
+  EXPECT_EQ(data.messageLine, "");
+
+  // A workbook in a folder that may not be searched; one that may not be read.
+  ASSERT_EQ(::chmod(run.c_str(), 0600), 0);
+  error = testing::RaisedError([&] { ReadWorkbookBytes((run / "plate.xls").string()); });
+  ASSERT_TRUE(error);
+  EXPECT_STREQ(error->what(),
+               "'plate.xls' cannot be opened: you do not have permission to open a folder on its "
+               "path.");
+  ASSERT_EQ(::chmod(run.c_str(), 0700), 0);
+  const fs::path locked = run / "locked.xls";
+  std::ofstream(locked) << "x";
+  ASSERT_EQ(::chmod(locked.c_str(), 0200), 0);
+  error = testing::RaisedError([&] { ReadWorkbookBytes(locked.string()); });
+  ASSERT_TRUE(error);
+  EXPECT_STREQ(error->what(), "'locked.xls' cannot be opened: you do not have permission to read it.");
 }
 
 TEST(Import, RealStepOnePlusExportGivesOneRowPerUsedWell) {

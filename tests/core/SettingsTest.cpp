@@ -16,6 +16,7 @@
 #include "platform/FileSystem.h"
 #include "core/settings/GlobalVar.h"
 #include "core/settings/IniFile.h"
+#include "core/shell/ShowSequence.h"
 
 namespace veldra {
 namespace {
@@ -328,8 +329,9 @@ TEST_F(SettingsTest, ReadOnlyFolderFailsNamingTheFileAndKeepsItByteIdentical) {
     EXPECT_EQ(ReadIni(), original);
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"MORVEX.Ini"});
   }
-  // The handler gets the user's sentence for the failed save.
-  EXPECT_EQ(shutdownMessage, UserMessage(Error(ErrorKind::kSettingsFile).InFile(IniPath())));
+  // The handler gets the user's sentence for the failed save, with its cause.
+  EXPECT_EQ(shutdownMessage, "Unable to write to " + IniPath() + ": the folder '" + folder_ +
+                                 "' is read-only, or you may not write in it");
   EXPECT_EQ(ReadIni(), original);
 }
 
@@ -409,6 +411,9 @@ TEST_F(SettingsTest, ReadOnlyFileIsNotReplaced) {
   EXPECT_EQ(ReadIni(), kFreshFile);
 }
 
+// The box that follows an unreadable settings file (step 6 of the show
+// sequence) and the one of the save name the file and why, not an empty
+// instrument code.
 TEST_F(SettingsTest, UnreadableOrOversizedFileGivesDefaultsAndIsNeverReplaced) {
   // A folder where the file should be.
   fs::create_directory(IniPath());
@@ -416,7 +421,14 @@ TEST_F(SettingsTest, UnreadableOrOversizedFileGivesDefaultsAndIsNeverReplaced) {
     TGlobalVar settings(folder_);
     settings.SetShutdownSaveFailureHandler([](const std::string&) {});
     EXPECT_EQ(settings.MainWidth, 1000);
+    EXPECT_EQ(settings.LoadFailure, "it is a folder");
+    const auto shown = testing::RaisedError([&] { SettingsInstrumentIndex(settings); });
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->Kind(), ErrorKind::kSettingsUnreadable);
+    EXPECT_EQ(std::string(shown->what()), "Unable to read " + IniPath() + ": it is a folder");
     ExpectSaveFails(settings);
+    EXPECT_EQ(std::string(testing::RaisedError([&] { settings.Save(); })->what()),
+              "Unable to write to " + IniPath() + ": it is a folder");
   }
   fs::remove(IniPath());
 
@@ -427,8 +439,20 @@ TEST_F(SettingsTest, UnreadableOrOversizedFileGivesDefaultsAndIsNeverReplaced) {
   TGlobalVar settings(folder_);
   settings.SetShutdownSaveFailureHandler([](const std::string&) {});
   EXPECT_EQ(settings.MainTop, 100);
+  const std::string tooLarge = "it is larger than 1 MB, more than any settings file holds";
+  EXPECT_EQ(settings.LoadFailure, tooLarge);
+  EXPECT_EQ(std::string(testing::RaisedError([&] { SettingsInstrumentIndex(settings); })->what()),
+            "Unable to read " + IniPath() + ": " + tooLarge);
   ExpectSaveFails(settings);
+  EXPECT_EQ(std::string(testing::RaisedError([&] { settings.Save(); })->what()),
+            "Unable to write to " + IniPath() + ": " + tooLarge);
   EXPECT_EQ(ReadIni(), oversized);
+
+  // A readable file, or none, leaves nothing to report; step 6 reads the code.
+  WriteIni("[INST]\r\nCODE=1\r\n");
+  settings.Load();
+  EXPECT_EQ(settings.LoadFailure, "");
+  EXPECT_EQ(SettingsInstrumentIndex(settings), 1);
 }
 
 TEST_F(SettingsTest, GVarLivesBetweenCreateAndFreeAndSavesWhenFreed) {

@@ -31,6 +31,8 @@
 #include "RaisedError.h"
 #include "ScratchFolder.h"
 #include "core/error/Error.h"
+#include "core/output/CsvExport.h"
+#include "core/output/ResultExport.h"
 #include "core/workbook/TextGrid.h"
 #include "core/workbook/Workbook.h"
 #include "core/workbook/xls/BiffRecordReader.h"
@@ -655,6 +657,40 @@ TEST_F(XlsWriterTest, NewWorkbookHoldsValuesLooksAndSizes) {
 
 // A table whose shared strings need CONTINUE records and whose rows fill many
 // DBCELL blocks, read back exactly.
+// A sample named as a formula is a text a LIS reads back as it was: the CSV
+// keeps it unchanged, and the Excel export writes a text cell (never a
+// formula that a client would evaluate, or open a link from).
+TEST_F(XlsWriterTest, FormulaLikeTextsStayText) {
+  const std::string texts[] = {"=HYPERLINK(\"http://lis.example/r?id=7\",\"click\")", "=1+1",
+                               "+41 79 000", "-2+3", "@SUM(A1:A9)", "=cmd|' /C calc'!A0"};
+  TextGrid grid = ResultGrid();
+  for (int i = 0; i < 6; ++i) grid.SetCell(5, i + 1, texts[i]);
+
+  const std::string csv = CsvText(grid);
+  EXPECT_NE(csv.find(",\"=HYPERLINK(\"\"http://lis.example/r?id=7\"\",\"\"click\"\")\","),
+            std::string::npos);
+  EXPECT_NE(csv.find(",=1+1,"), std::string::npos);
+  EXPECT_NE(csv.find(",=cmd|' /C calc'!A0,"), std::string::npos);
+
+  const fs::path file = dir_ / "formulas.xls";
+  ExportResultTableToXls(grid, file.string());
+  const Bytes stream = WorkbookStreamOf(ReadBytes(file));
+  // No formula of any kind: FORMULA, SHRFMLA, ARRAY.
+  for (const std::uint16_t formula : {0x0006, 0x04BC, 0x0221})
+    EXPECT_EQ(FindRecord(stream, formula), std::string::npos) << formula;
+  // Each of the six is a shared-string cell (LABELSST).
+  std::set<int> textRows;
+  for (std::size_t pos = 0; pos + 10 <= stream.size();) {
+    const std::uint16_t id = xls::LoadU16(stream.data() + pos);
+    if (id == 0x00FD && xls::LoadU16(stream.data() + pos + 6) == 5)
+      textRows.insert(xls::LoadU16(stream.data() + pos + 4));
+    pos += 4 + xls::LoadU16(stream.data() + pos + 2);
+  }
+  for (int row = 1; row <= 6; ++row) EXPECT_TRUE(textRows.count(row)) << row;
+  const Workbook back = ReadWorkbookFile(file.string());
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(back.sheets.at(0).grid.Cell(6, i + 2), texts[i]);
+}
+
 TEST_F(XlsWriterTest, LargeTableKeepsEveryText) {
   VELDRA_NEEDS(HaveXlrd(), "python3 with xlrd and xlwt is not installed");
   TextGrid g(3, 3000);

@@ -511,7 +511,7 @@ void TF_MAIN::FormShow() {
   changes |= FillResultFileList(data_, settings_.XlsxPaths);  // 4
   changes |= Change::ReferenceTable;
   ImportSheet(ReferenceTablePath(settings_.ExePath), "", data_.gdTemp);  // 5
-  const int index = InstCodeToIndex(settings_.InstCode);                       // 6
+  const int index = SettingsInstrumentIndex(settings_);                         // 6
   {
     const QSignalBlocker blocker(cmbxINM_);
     if (index >= 0 && index < cmbxINM_->count()) {

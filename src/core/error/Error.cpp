@@ -110,7 +110,10 @@ std::string UserMessage(const Error& error) {
     case ErrorKind::kWriteRefused:
       return name + " " + detail + ".";
     case ErrorKind::kSettingsFile:
-      return "Unable to write to " + error.File();
+      if (detail.empty()) return "Unable to write to " + error.File();
+      return "Unable to write to " + error.File() + ": " + detail;
+    case ErrorKind::kSettingsUnreadable:
+      return "Unable to read " + error.File() + ": " + Or(detail, "it cannot be opened");
     case ErrorKind::kInvalidInteger:
       return "'" + detail + "' is not a valid integer value";
   }

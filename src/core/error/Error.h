@@ -12,7 +12,8 @@ namespace veldra {
 // has no room for a detail ignores it.
 enum class ErrorKind {
   // The file cannot be opened or read. Detail: why it cannot be opened ("the
-  // file does not exist"); none when it opened but could not be read through.
+  // file does not exist", core/error/FileAccess.h); none when it opened but
+  // could not be read through.
   kFileUnreadable,
   // The file cannot be written. Detail: why, with any advice after it.
   kFileUnwritable,
@@ -37,8 +38,11 @@ enum class ErrorKind {
   // The writer will not change the workbook or cannot take the table. Detail:
   // the reason, as the words after the file's name.
   kWriteRefused,
-  // The settings file cannot be written.
+  // The settings file cannot be written. Detail: why, when known.
   kSettingsFile,
+  // The settings file exists but cannot be read (the defaults are used).
+  // Detail: why.
+  kSettingsUnreadable,
   // A text that is not an integer where one is required. Detail: the text.
   kInvalidInteger,
 };

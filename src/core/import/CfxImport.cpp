@@ -5,12 +5,15 @@
 #include "core/import/CfxImport.h"
 
 #include "core/data/BusyScope.h"
+#include "core/error/Error.h"
+#include "core/error/FileAccess.h"
 #include "core/import/ImportCommon.h"
 #include "core/text/PathText.h"
 #include "core/views/CurveView.h"
 #include "core/views/PlateMap.h"
 #include "core/views/ResultList.h"
 #include "platform/FileSystem.h"
+#include "platform/WholeFileRead.h"
 
 namespace veldra {
 
@@ -20,6 +23,13 @@ bool Contains(const std::string& s, const char* part) { return s.find(part) != s
 
 bool IsLockFile(const std::string& name) {
   return !name.empty() && (name[0] == '~' || name[0] == '$');
+}
+
+// A folder as an error names it: without separators at its end.
+std::string FolderName(std::string path) {
+  while (path.size() > 1 && (path.back() == platform::kPathSeparator || path.back() == '/'))
+    path.pop_back();
+  return path;
 }
 
 }  // namespace
@@ -36,6 +46,15 @@ Changes OpenCfxFolder(ViewerData& data, const std::string& pathIn) {
     changes |= ClearPlateMap(data);
     changes |= ClearRawGrid(data);
   }
+  // A folder that is there but cannot be listed is no "CFX96 format" fault:
+  // the error names the folder and why. See docs/decisions.md, "Messages name
+  // the real cause".
+  std::string whyNot;
+  const platform::FileReadStatus listing = platform::FolderReadStatus(path, &whyNot);
+  if (listing != platform::FileReadStatus::kRead && listing != platform::FileReadStatus::kMissing &&
+      listing != platform::FileReadStatus::kNotAFile)
+    throw Error(ErrorKind::kFileUnreadable, OpenFailureDetail(listing, whyNot))
+        .InFile(FolderName(path));
   path = IncludeTrailingSeparator(path);
 
   for (const std::string& name : platform::ListFolder(path, "*.xlsx")) {

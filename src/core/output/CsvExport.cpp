@@ -37,6 +37,9 @@ std::string CsvValue(const std::string& text) {
   return v;
 }
 
+// Every text as the list shows it, one that looks like a formula included
+// ("=HYPERLINK(...)"): readers compare the texts exactly. See
+// docs/decisions.md, "Texts that look like formulas are exported as they are".
 std::string CsvText(const TextGrid& grid) {
   std::string out;
   for (int r = 0; r < grid.RowCount(); ++r) {

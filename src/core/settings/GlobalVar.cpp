@@ -5,6 +5,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "core/error/FileAccess.h"
 #include "platform/AtomicFileWrite.h"
 #include "platform/FileSystem.h"
 #include "platform/WholeFileRead.h"
@@ -30,11 +31,13 @@ void ReportToStandardError(const std::string& message) {
 }
 
 // The settings file as it is on disk. A file that exists but cannot be read,
-// is no plain file or is larger than kMaxSettingsFileBytes is unreadable.
+// is no plain file or is larger than kMaxSettingsFileBytes is unreadable;
+// why is kept in the words of a message.
 struct SettingsFile {
   enum class Status { kRead, kMissing, kUnreadable };
   Status status = Status::kMissing;
   std::string bytes;
+  std::string whyUnreadable;
 };
 
 SettingsFile ReadSettingsFile(const std::string& path) {
@@ -48,8 +51,13 @@ SettingsFile ReadSettingsFile(const std::string& path) {
     case platform::FileReadStatus::kMissing:
       settings.status = SettingsFile::Status::kMissing;
       break;
+    case platform::FileReadStatus::kTooLarge:
+      settings.status = SettingsFile::Status::kUnreadable;
+      settings.whyUnreadable = "it is larger than 1 MB, more than any settings file holds";
+      break;
     default:
       settings.status = SettingsFile::Status::kUnreadable;
+      settings.whyUnreadable = OpenFailureDetail(file.status, file.reason);
       break;
   }
   return settings;
@@ -96,6 +104,7 @@ void TGlobalVar::Load() {
   // An unreadable file reads as an empty one.
   const SettingsFile file = ReadSettingsFile(SettingsFilePath());
   LoadFrom(IniFile::Parse(file.bytes));
+  LoadFailure = file.whyUnreadable;
   if (file.status != SettingsFile::Status::kMissing) return;
   // No settings file at all: a first start. The CFX96, and the demonstration
   // runs (or the home folder) as the result root; see docs/decisions.md, "A
@@ -138,7 +147,8 @@ void TGlobalVar::Save() const {
   const std::string path = SettingsFilePath();
   const SettingsFile current = ReadSettingsFile(path);
   // A file that exists but cannot be read is not replaced: its lines would be lost.
-  if (current.status == Status::kUnreadable) throw Error(ErrorKind::kSettingsFile).InFile(path);
+  if (current.status == Status::kUnreadable)
+    throw Error(ErrorKind::kSettingsFile, current.whyUnreadable).InFile(path);
   IniFile ini = IniFile::Parse(current.bytes);
   SaveTo(ini);
   const std::string bytes = ini.Serialize();
@@ -147,8 +157,8 @@ void TGlobalVar::Save() const {
   // The user's configuration folder may not exist yet.
   if (current.status == Status::kMissing && SettingsFolder != ExePath)
     platform::MakeFolders(SettingsFolder);
-  if (WriteFileAtomically(path, {data, bytes.size()}))
-    throw Error(ErrorKind::kSettingsFile).InFile(path);
+  if (const auto failure = WriteFileAtomically(path, {data, bytes.size()}))
+    throw Error(ErrorKind::kSettingsFile, WriteFailureDetail(path, *failure)).InFile(path);
 }
 
 void TGlobalVar::LoadFrom(const IniFile& ini) {

@@ -45,14 +45,15 @@ class TGlobalVar {
   TGlobalVar(const TGlobalVar&) = delete;
   TGlobalVar& operator=(const TGlobalVar&) = delete;
 
-  // Reads the nine keys from the file. An unreadable file gives the defaults,
-  // without a message. Without any settings file (a first start) the CFX96 is
-  // chosen and the result root is FirstStartResultRoot.
+  // Reads the nine keys from the file. An unreadable file gives the defaults
+  // and says why in LoadFailure. Without any settings file (a first start)
+  // the CFX96 is chosen and the result root is FirstStartResultRoot.
   void Load();
   // Writes the eleven keys into the file as it is on disk now, so that lines
   // another process added since the load stay. The file is replaced as a
-  // whole, and only when its bytes change. Throws Error (kSettingsFile), with
-  // the file and the fields unchanged, when the file cannot be written.
+  // whole, and only when its bytes change. Throws Error (kSettingsFile, the
+  // cause as its detail), with the file and the fields unchanged, when the
+  // file cannot be written.
   void Save() const;
 
   // SettingsFolder + "MORVEX.Ini".
@@ -83,6 +84,10 @@ class TGlobalVar {
   std::string ResultPath;              // the export folder
   std::vector<std::string> XlsxPaths;  // the result root folder (zero or one line)
   std::vector<std::string> RecentRoots;  // result roots chosen last, newest first
+  // Why the last Load found a settings file it could not read ("it is a
+  // folder"); empty when it read one or there was none. See docs/decisions.md,
+  // "Messages name the real cause".
+  std::string LoadFailure;
 
  private:
   SaveFailureHandler shutdownSaveFailure_;

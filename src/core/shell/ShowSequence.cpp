@@ -53,6 +53,13 @@ int InstCodeToIndex(const std::string& instCode) {
   return static_cast<int>(value);
 }
 
+int SettingsInstrumentIndex(const TGlobalVar& settings) {
+  if (!settings.LoadFailure.empty())
+    throw Error(ErrorKind::kSettingsUnreadable, settings.LoadFailure)
+        .InFile(settings.SettingsFilePath());
+  return InstCodeToIndex(settings.InstCode);
+}
+
 void CopyReferenceRows(const TextGrid& gdTemp, TextGrid& gdRefer) {
   // Every row of the sheet is shown (docs/decisions.md, "The reference table
   // shows every case").

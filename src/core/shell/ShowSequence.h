@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/error/Error.h"
+#include "core/settings/GlobalVar.h"
 #include "core/workbook/TextGrid.h"
 
 namespace veldra {
@@ -29,6 +30,13 @@ std::string PathPanelCaption(const std::string& root);
 // optional sign, within 32 bits. Throws Error (kInvalidInteger, the text as
 // its detail) otherwise, the empty text included.
 int InstCodeToIndex(const std::string& instCode);
+
+// Step 6 of the show sequence: the instrument index of the settings. A
+// settings file that could not be read leaves an empty code whose "'' is not
+// a valid integer value" would hide the cause: the step throws Error
+// (kSettingsUnreadable) naming the file and why instead. See
+// docs/decisions.md, "Messages name the real cause".
+int SettingsInstrumentIndex(const TGlobalVar& settings);
 
 // Copies the data rows of the imported reference sheet: every row r from 2 to
 // the last row of gdTemp, columns 1 to 6, goes to gdRefer row r - 1, columns

@@ -119,10 +119,12 @@ void ExportGridToXls(const TextGrid& grid, const std::string& path, const CellLo
   std::vector<std::uint8_t> bytes;
   if (fs::is_directory(status)) {
     throw Error(ErrorKind::kFileUnwritable, "that name belongs to a folder").InFile(path);
-  } else if (fs::exists(status)) {
+  } else if (fs::is_regular_file(status)) {
     const std::vector<std::uint8_t> existing = ReadWorkbookBytes(path);
     bytes = AppendSheetToXlsWorkbook(existing, grid, lookOf, path);
   } else {
+    // No file yet, or a device or a pipe (which holds no workbook to add to):
+    // a new workbook, which the write puts into a device as it is.
     bytes = BuildNewXlsWorkbook(grid, lookOf, path);
   }
   WriteFileOrThrow(path, bytes);

@@ -42,8 +42,9 @@ using CellLookFn = std::function<CellLook(int col, int row)>;
 // of the existing palette in an existing one.
 //
 // The file is replaced only once the whole new file has been written to disk
-// beside it; on any failure the file at path is left as it was. Throws
-// Error naming the file and the reason.
+// beside it; on any failure the file at path is left as it was. A device or
+// a pipe at path (/dev/null, a FIFO) takes a new workbook written into it.
+// Throws Error naming the file and the reason.
 void ExportGridToXls(const TextGrid& grid, const std::string& path, const CellLookFn& lookOf);
 
 // The two steps without the file system: the compound-file bytes of a new

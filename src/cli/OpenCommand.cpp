@@ -8,8 +8,10 @@
 #include "core/data/ViewerData.h"
 #include "core/error/Error.h"
 #include "core/error/FileAccess.h"
+#include "core/import/ImportCommon.h"
 #include "core/navigation/ResultItem.h"
 #include "core/output/CsvExport.h"
+#include "core/output/ExportTarget.h"
 #include "core/output/Report.h"
 #include "core/output/ResultExport.h"
 #include "platform/FileSystem.h"
@@ -111,7 +113,19 @@ int RunOpen(const std::vector<std::string>& args) {
   }
   if (!viewer.messageLine.empty()) {
     std::cerr << platform::Utf8FromNarrow(viewer.messageLine) << "\n";
-    return kExitMessage;
+    // Which run of a folder of several was read is a notice, not a stop.
+    if (viewer.messageLine.rfind(kMsgCfxRunShown, 0) != 0) return kExitMessage;
+  }
+
+  // Nothing is written when the workbook named for the Excel export is an
+  // instrument's export: see docs/decisions.md, "The Excel export never writes
+  // into an instrument's export".
+  if (!xlsPath.empty()) {
+    if (const auto refusal = ExcelExportRefusal(platform::NarrowFromUtf8(xlsPath),
+                                                {viewer.resultWorkbook, viewer.curveWorkbook})) {
+      std::cerr << platform::Utf8FromNarrow(*refusal) << "\n";
+      return kExitMessage;
+    }
   }
 
   StandardOutput out;
@@ -122,7 +136,10 @@ int RunOpen(const std::vector<std::string>& args) {
     else if (haveCsv)
       WriteCsvFile(platform::NarrowFromUtf8(csvPath), csv);
     if (!jsonPath.empty()) {
-      const std::string json = RunJson(viewer, path);
+      // The workbook the results were read from, not the folder given.
+      const std::string json = RunJson(
+          viewer,
+          viewer.resultWorkbook.empty() ? path : platform::Utf8FromNarrow(viewer.resultWorkbook));
       if (jsonPath == "-")
         out.Write(json);
       else  // the same all-or-nothing write as the CSV's

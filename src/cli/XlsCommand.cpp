@@ -3,6 +3,7 @@
 
 #include "cli/Commands.h"
 #include "core/error/Error.h"
+#include "core/output/ExportTarget.h"
 #include "core/workbook/TextGrid.h"
 #include "core/workbook/xlswrite/XlsExport.h"
 #include "platform/NarrowText.h"
@@ -17,6 +18,12 @@ int RunXls(const std::vector<std::string>& args) {
   if (args.size() != 1) {
     std::cerr << "usage: veldra-cli xls OUT.xls < rows\n";
     return kExitUsage;
+  }
+  // An instrument's export is never written into: docs/decisions.md, "The
+  // Excel export never writes into an instrument's export".
+  if (const auto refusal = ExcelExportRefusal(platform::NarrowFromUtf8(args[0]), {})) {
+    std::cerr << platform::Utf8FromNarrow(*refusal) << "\n";
+    return kExitMessage;
   }
   std::vector<std::vector<std::string>> rows;
   std::size_t cols = 0;

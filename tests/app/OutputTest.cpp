@@ -77,6 +77,7 @@ class OutputTest : public QObject {
   void ExportDialogsProposeTheNameAndAddTheExtension();
   void CsvAsksBeforeReplacingAndCancelWritesNothing();
   void ExcelExportAppendsASheetFromTheButtonAndTheMenu();
+  void ExcelExportRefusesAnInstrumentsExportAndAsksAgain();
   void AFailedWriteShowsTheErrorBoxAndKeepsTheTable();
   void PrintShowsThePreviewOfACopy();
   void PdfFromTheMenuAndFromThePreview();
@@ -207,6 +208,38 @@ void OutputTest::ExcelExportAppendsASheetFromTheButtonAndTheMenu() {
   QCOMPARE(second.sheets.size(), std::size_t(2));
   QVERIFY(second.sheets[0].grid == first.sheets[0].grid);
   QVERIFY(second.sheets[1].grid.Cell(kColWell + 1, 2) == first.sheets[0].grid.Cell(kColWell + 1, 2));
+}
+
+// With EXPORT PATH at the run's folder, the proposed name is the AB 7500
+// export itself: refused with its name, the dialog opens again, and the file
+// (or a copy of it under another name) keeps every byte.
+void OutputTest::ExcelExportRefusesAnInstrumentsExportAndAsksAgain() {
+  app::DialogsOverride use(dialogs_);
+  WindowRun run(folder_);
+  run.Find<QAction>("AC2")->trigger();  // AB 7500
+  run.Settle();
+  const QString export7500 = runs_.filePath("7500/plate 2024-05-22.xls");
+  Open(run, "7500/plate 2024-05-22.xls");
+  QVERIFY(run.window().data().gdIf.DataRowCount() > 0);
+  const QString copy = Out("copy of the export.xls");
+  QVERIFY(QFile::copy(export7500, copy));
+  const QByteArray before = FileBytes(export7500);
+
+  dialogs_.answers = {export7500, copy, Out("mine.xls")};
+  run.Find<QToolButton>("btnXls")->click();
+  run.Settle(150);
+  QCOMPARE(dialogs_.calls.size(), std::size_t(3));
+  QCOMPARE(run.boxes().texts.size(), 2);
+  QVERIFY2(run.boxes().texts[0].contains("'plate 2024-05-22.xls'"),
+           qPrintable(run.boxes().texts[0]));
+  QVERIFY2(run.boxes().texts[1].contains("'copy of the export.xls'"),
+           qPrintable(run.boxes().texts[1]));
+  QCOMPARE(FileBytes(export7500), before);
+  QCOMPARE(FileBytes(copy), before);
+  QCOMPARE(ReadWorkbookFile(Narrow(Out("mine.xls"))).sheets.size(), std::size_t(1));
+  // The next tests start with the CFX 96, as the settings file says.
+  run.Find<QAction>("AC1")->trigger();
+  run.Settle();
 }
 
 void OutputTest::AFailedWriteShowsTheErrorBoxAndKeepsTheTable() {

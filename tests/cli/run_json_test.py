@@ -89,7 +89,13 @@ def CheckRun(check, cli, instrument, path, scratch):
 
     check.eq(name + ": format", (doc["format"], doc["version"]), ("veldra-run", 1))
     run = doc["run"]
-    check.eq(name + ": path", run["path"], path)
+    # The workbook the results were read from: a folder's Summary, or the file given.
+    if os.path.isdir(path):
+        check.eq(name + ": path's folder", os.path.dirname(run["path"]), path.rstrip("/"))
+        check.true(name + ": path names the Summary",
+                   "Quantification Summary.xls" in os.path.basename(run["path"]))
+    else:
+        check.eq(name + ": path", run["path"], path)
     check.true(name + ": file name", run["fileName"] != "")
     family = run["family"]
     check.eq(name + ": family", family, "cfx96" if instrument == "cfx96" else "ab7500")

@@ -7,6 +7,7 @@
 
 #include "RunFixtures.h"
 #include "core/data/ViewerData.h"
+#include "core/import/AbImport.h"
 #include "core/import/CfxImport.h"
 #include "core/interpretation/Interpretation.h"
 #include "core/navigation/ResultItem.h"
@@ -134,10 +135,11 @@ TEST(CurveView, AbCurvesTakeEveryMatchingRowFromTheThird) {
   ASSERT_EQ(list.size(), 40u);
   EXPECT_EQ(list[0], "10.1");
   DrawAbCurves(v, "A1");
-  std::vector<double> x2to39;
-  for (int x = 2; x <= 39; ++x) x2to39.push_back(x);
+  // The third matching row is cycle 3 and is drawn at x = 3.
+  std::vector<double> x3to40;
+  for (int x = 3; x <= 40; ++x) x3to40.push_back(x);
   for (int s = 0; s < 3; ++s) {
-    EXPECT_EQ(Xs(v.chart.series[s]), x2to39) << s;
+    EXPECT_EQ(Xs(v.chart.series[s]), x3to40) << s;
     // The third matching row is the first point: cycle 3 of this target.
     EXPECT_DOUBLE_EQ(v.chart.series[s].front().y, 10 * s + 0.3) << s;
   }
@@ -145,6 +147,61 @@ TEST(CurveView, AbCurvesTakeEveryMatchingRowFromTheThird) {
   EXPECT_TRUE(CollectAbCurve(v, "rdrp", "A1").empty());
   EXPECT_TRUE(CollectAbCurve(v, "RdRp", "A01").empty());
   EXPECT_EQ(CollectAbCurve(v, "RdRp", "A10").front(), "100.1");
+}
+
+// The value drawn at x = c is the one the export gives cycle c, whatever
+// rows come before the curve's own and whichever family wrote it.
+TEST(CurveView, ThePointAtACycleHoldsThatCyclesValue) {
+  {
+    ViewerData v;
+    v.instrument = SelectInstrument(kInstrumentAb7500);
+    TextGrid& g = v.gdBook2.Grid();
+    FillAbAmplification(g, {"A1", "A2"}, {"RdRp", "E", "IC"}, 30);
+    DrawAbCurves(v, "A2");
+    for (int s = 0; s < 3; ++s) {
+      const char* target = s == 0 ? "RdRp" : s == 1 ? "E" : "IC";
+      ASSERT_EQ(v.chart.series[s].size(), 28u) << s;
+      for (const CurvePoint& p : v.chart.series[s]) {
+        int matched = 0;
+        for (int r = 9; r < g.RowCount(); ++r)
+          if (g.Cell(1, r) == "A2" && g.Cell(3, r) == target &&
+              g.Cell(2, r) == std::to_string(static_cast<int>(p.x))) {
+            EXPECT_EQ(p.y, *ParseCqNumber(g.Cell(5, r))) << target << " x=" << p.x;
+            ++matched;
+          }
+        EXPECT_EQ(matched, 1) << target << " x=" << p.x;
+      }
+    }
+  }
+  {
+    ViewerData v;
+    v.instrument = SelectInstrument(kInstrumentCfx96);
+    // Cycle k of A1 holds 100 + k + 0.5.
+    for (const char* dye : {"FAM", "HEX", "Cy5"})
+      AddCfxSheet(v.gdGXls, dye, {{"A1", Values(8, 100)}}, 8);
+    DrawCfxCurves(v, "A01");
+    for (int s = 0; s < 3; ++s) {
+      ASSERT_EQ(Xs(v.chart.series[s]), (std::vector<double>{2, 3, 4, 5, 6, 7, 8})) << s;
+      for (const CurvePoint& p : v.chart.series[s]) EXPECT_EQ(p.y, 100 + p.x + 0.5) << s;
+    }
+  }
+  // The cycle is read from the column headed "Cycle", wherever it lies and
+  // whatever number its first row has; without that column the place of the
+  // row decides (entry 0 is cycle 1 on the AB 7500, the header on the CFX96).
+  EXPECT_EQ(Xs(CurvePoints({"a", "b", "1", "2"}, {"11", "12", "13", "x"}, 0)),
+            (std::vector<double>{13, 4}));
+  EXPECT_EQ(Xs(CurvePoints({"a", "b", "1", "2"}, {}, 0)), (std::vector<double>{3, 4}));
+  EXPECT_EQ(Xs(CurvePoints({"A1", "b", "1", "2"}, {}, 1)), (std::vector<double>{2, 3}));
+  ViewerData v;
+  TextGrid& g = v.gdBook2.Grid();
+  FillAbAmplification(g, {"A1"}, {"RdRp"}, 5);
+  // "Cycle" heads column 4 here, and the run's first cycle is 10.
+  g.SetCell(2, 8, "Rn");
+  g.SetCell(4, 8, "Cycle");
+  for (int r = 9; r < g.RowCount(); ++r) g.SetCell(4, r, std::to_string(r + 1));
+  std::vector<std::string> cycles;
+  CollectAbCurve(v, "RdRp", "A1", &cycles);
+  EXPECT_EQ(cycles, (std::vector<std::string>{"10", "11", "12", "13", "14"}));
 }
 
 TEST(CurveView, ShortListsGiveNoPointsAndNumbersAreReadWithAPoint) {
@@ -263,7 +320,26 @@ TEST(CurveView, GeneratedRunsShowRawRowsAndCurvesOfBothInstruments) {
   DrawAbCurves(v, "A2");
   for (int s = 0; s < 3; ++s) {
     EXPECT_EQ(v.chart.series[s].size(), 43u) << s;
-    EXPECT_EQ(v.chart.series[s].front().x, 2);
+    EXPECT_EQ(v.chart.series[s].front().x, 3);
+  }
+}
+
+// A real StepOnePlus export (the 7500 Software's layout): each point is
+// drawn on the cycle its row names, cycle 3 first.
+TEST(CurveView, RealAbExportDrawsEachPointOnItsCycle) {
+  const fs::path file = VELDRA_SHARED_DIR "/realdata/steponeplus/MJA_March15_2021_data.xls";
+  if (!fs::exists(file)) GTEST_SKIP() << "real exports absent";
+  ViewerData v;
+  LoadAbAmplification(v, file.string());
+  std::vector<std::string> cycles;
+  const auto list = CollectAbCurve(v, "miR166", "A1", &cycles);
+  ASSERT_EQ(list.size(), 40u);
+  const auto points = CurvePoints(list, cycles, 0);
+  ASSERT_EQ(points.size(), 38u);
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    EXPECT_EQ(cycles[k + 2], std::to_string(k + 3));
+    EXPECT_EQ(points[k].x, static_cast<double>(k + 3));
+    EXPECT_EQ(points[k].y, *ParseCqNumber(list[k + 2]));
   }
 }
 

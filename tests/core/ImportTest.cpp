@@ -11,11 +11,12 @@
 #include "RunFixtures.h"
 #include "ScratchFolder.h"
 #include "core/data/ViewerData.h"
+#include "core/error/Error.h"
 #include "core/navigation/ResultItem.h"
+#include "core/table/ResultColumns.h"
 #include "core/views/PlateMap.h"
 #include "core/workbook/WorkbookFileBytes.h"
 #include "core/workbook/xlswrite/XlsExport.h"
-#include "core/error/Error.h"
 
 namespace veldra {
 namespace {
@@ -217,11 +218,77 @@ TEST(Import, ACfxRunIsNeverShownWithAnotherRunsCurves) {
   EXPECT_EQ(v.gdGXls.SheetCount(), 0);
   EXPECT_TRUE(v.chart.series[1].empty());
 
-  // With B's own workbook beside it, B opens whole and without a message.
+  // With B's own workbook beside it, B opens whole; the message line only
+  // names the run shown of the two.
   CopyInto(s, xlsx / kAmpXlsx, "B -  Quantification Amplification Results.xlsx");
   OpenResultItem(v, s.path().string());
-  EXPECT_EQ(v.messageLine, "");
+  EXPECT_EQ(v.messageLine, "Showing run \"B\"; the folder holds 2 runs");
   EXPECT_GE(v.gdGXls.SheetCount(), 4);
+}
+
+// A workbook chosen as a file opens its own run, whatever else its folder
+// holds; a folder keeps the classic choice and names the run it shows.
+TEST(Import, AChosenCfxWorkbookOpensItsOwnRun) {
+  VELDRA_REQUIRE_RUN_FIXTURES();
+  const fs::path xlsx = RunFixtures() / "cfx-xlsx";
+  ScratchFolder s;
+  const fs::path summaryA = CopyInto(s, xlsx / kSummaryXlsx, "A -  Quantification Summary.xlsx");
+  const fs::path ampA =
+      CopyInto(s, xlsx / kAmpXlsx, "A -  Quantification Amplification Results.xlsx");
+  // Run B: one well of its own, as .xls, with curves as .xlsx.
+  TextGrid b(7, 2);
+  const std::vector<std::vector<std::string>> rows = {
+      {"", "Well", "Fluor", "Target", "Content", "Sample", "Cq"},
+      {"", "A01", "FAM", "", "Unkn", "only-in-B", "20.00"}};
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 7; ++c) b.SetCell(c, r, rows[r][c]);
+  const fs::path summaryB = s.File("B -  Quantification Summary.xls");
+  ExportGridToXls(b, summaryB.string(), {});
+  const fs::path ampB =
+      CopyInto(s, xlsx / kAmpXlsx, "B -  Quantification Amplification Results.xlsx");
+  const fs::path standardCurve =
+      CopyInto(s, xlsx / kAmpXlsx, "A -  Quantification Standard Curve Results.xlsx");
+  const fs::path lonely =
+      CopyInto(s, xlsx / kAmpXlsx, "C -  Quantification Amplification Results.xlsx");
+
+  ViewerData v;
+  v.instrument = SelectInstrument(kInstrumentCfx96);
+  const auto sample = [&v] { return v.gdIf.Grid().Cell(kColSample, 1); };
+  struct Case {
+    fs::path opened, summary, curves;
+    std::string sample, message;
+  };
+  const std::string aSample = ReadTsv(xlsx / "expected.tsv").at(1).at(kColSample);
+  for (const Case& c : std::vector<Case>{
+           {summaryB, summaryB, ampB, "only-in-B", ""},
+           {summaryA, summaryA, ampA, aSample, ""},
+           {ampB, summaryB, ampB, "only-in-B", ""},
+           // The folder: the last .xlsx Summary with its pair, as ever.
+           {s.path(), summaryA, ampA, aSample, "Showing run \"A\"; the folder holds 2 runs"}}) {
+    SCOPED_TRACE(c.opened.filename().string());
+    OpenResultItem(v, c.opened.string());
+    EXPECT_EQ(v.messageLine, c.message);
+    EXPECT_EQ(fs::path(v.resultWorkbook), c.summary);
+    EXPECT_EQ(fs::path(v.curveWorkbook), c.curves);
+    EXPECT_EQ(sample(), c.sample);
+    EXPECT_GE(v.gdGXls.SheetCount(), 4);
+  }
+
+  // A workbook of no run pair names itself; the run shown stays.
+  for (const auto& [opened, message] : std::vector<std::pair<fs::path, std::string>>{
+           {standardCurve,
+            "'A -  Quantification Standard Curve Results.xlsx' is no "
+            "Quantification Summary or Amplification Results workbook of a CFX96 "
+            "run"},
+           {lonely,
+            "No Quantification Summary workbook of the run of "
+            "'C -  Quantification Amplification Results.xlsx'"}}) {
+    OpenResultItem(v, summaryB.string());
+    OpenResultItem(v, opened.string());
+    EXPECT_EQ(v.messageLine, message);
+    EXPECT_EQ(sample(), "only-in-B");
+    EXPECT_EQ(fs::path(v.resultWorkbook), summaryB);
+  }
 }
 
 TEST(Import, AbFileRules) {

@@ -410,7 +410,7 @@ class XlsWriterTest : public ::testing::Test {
 
 // ---- values -----------------------------------------------------------------
 
-TEST(XlsCellValueTest, DecidesNumbersBooleansDatesAndText) {
+TEST(XlsCellValueTest, DecidesNumbersDatesAndText) {
   // A text becomes a value only when the cell then shows that very text.
   using K = xls::XlsValue::Kind;
   using F = xls::XlsNumberForm;
@@ -448,8 +448,9 @@ TEST(XlsCellValueTest, DecidesNumbersBooleansDatesAndText) {
       {"N/A", K::kText, 0, F::kGeneral},
       {"A1", K::kText, 0, F::kGeneral},
       {"Positive", K::kText, 0, F::kGeneral},
-      {"TRUE", K::kBoolean, 1, F::kGeneral},
-      {"FALSE", K::kBoolean, 0, F::kGeneral},
+      // No logical values: a client shows them in its own words (LibreOffice 1).
+      {"TRUE", K::kText, 0, F::kGeneral},
+      {"FALSE", K::kText, 0, F::kGeneral},
       {" false ", K::kText, 0, F::kGeneral},
       {"True", K::kText, 0, F::kGeneral},
       {"TRUEX", K::kText, 0, F::kGeneral},
@@ -464,8 +465,7 @@ TEST(XlsCellValueTest, DecidesNumbersBooleansDatesAndText) {
       {"2020-02-29", K::kNumber, 43890, F::kDate},
       {"2021-13-01", K::kText, 0, F::kGeneral},
       {"2021-03-15 14:22", K::kNumber, 44270 + (14 * 60 + 22) / 1440.0, F::kDateTimeMinutes},
-      {"2021-03-15 06:00:30", K::kNumber, 44270 + (6 * 3600 + 30) / 86400.0,
-       F::kDateTimeSeconds},
+      {"2021-03-15 06:00:30", K::kNumber, 44270 + (6 * 3600 + 30) / 86400.0, F::kDateTimeSeconds},
       {"2021-03-15T06:00:30", K::kText, 0, F::kGeneral},
       {"2021-03-15 14:22 PM", K::kText, 0, F::kGeneral},
       {"09:05", K::kNumber, (9 * 60 + 5) / 1440.0, F::kTimeMinutes},
@@ -482,9 +482,6 @@ TEST(XlsCellValueTest, DecidesNumbersBooleansDatesAndText) {
     EXPECT_EQ(v.decimals, c.decimals) << c.text;
     if (v.kind == K::kNumber) {
       EXPECT_NEAR(v.number, c.number, 1e-9) << c.text;
-    }
-    if (v.kind == K::kBoolean) {
-      EXPECT_EQ(v.boolean, c.number != 0) << c.text;
     }
   }
   // The 1904 date system counts from 1904-01-01 and knows no earlier date.
@@ -595,7 +592,7 @@ TEST_F(XlsWriterTest, NewWorkbookHoldsValuesLooksAndSizes) {
       {"1,9", "number:28.01"},
       {"5,10", "text:Positive"},
       {"1,11", "text: Positive "},
-      {"2,11", "bool:1"},
+      {"2,11", "text:TRUE"},
       {"4,11", "date:44270.0"},
       {"6,11", "date:" + std::to_string((9 * 60 + 5) / 1440.0).substr(0, 8)},
       {"7,11", "text:\xD0\xA1\xD1\x82 \xCE\x94Rn"},
@@ -653,6 +650,41 @@ TEST_F(XlsWriterTest, NewWorkbookHoldsValuesLooksAndSizes) {
   EXPECT_EQ(g.ColWidth(2), 0);
 
   EXPECT_EQ(StructureProblems(WorkbookStreamOf(ReadBytes(file))), std::vector<std::string>{});
+}
+
+// The result export: "No" and the three Cq columns may be numbers; every
+// other cell is the list's text, however much it looks like a number, a date
+// or a logical value (gnumeric showed a barcode as 2.405E+09, LibreOffice a
+// sample "TRUE" as 1).
+TEST_F(XlsWriterTest, ResultExportKeepsIdsAsText) {
+  VELDRA_NEEDS(HaveXlrd(), "python3 with xlrd and xlwt is not installed");
+  TextGrid grid(12, 3);
+  for (int c = 0; c < 12; ++c) grid.SetCell(c, 0, kHeader[c]);
+  const std::vector<std::vector<std::string>> rows = {
+      {"1", "2405200009", "2024-03-15", "TRUE", "A1", "2405200009", "0001", "25.40", "N/A", "30",
+       "Positive", "12.5"},
+      {"2", "", "", "", "B1", "TRUE", "09:05", "", "36.00", "28.1", "Negative", "FALSE"}};
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    for (std::size_t c = 0; c < rows[r].size(); ++c)
+      if (!rows[r][c].empty())
+        grid.SetCell(static_cast<int>(c), static_cast<int>(r) + 1, rows[r][c]);
+  const fs::path file = dir_ / "results.xls";
+  ExportResultTableToXls(grid, file.string());
+
+  const Dump d = XlrdDump(file);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 12; ++c) {
+      const std::string& text = grid.Cell(c, r);
+      const std::string key = "s0 " + std::to_string(r) + "," + std::to_string(c) + " value";
+      if (text.empty()) continue;
+      ASSERT_TRUE(d.count(key)) << key;
+      const bool number = r > 0 && (c == 0 || (c >= 7 && c <= 9)) && text != "N/A";
+      EXPECT_EQ(d.at(key).substr(0, 7) == "number:", number) << key << " " << d.at(key);
+      if (!number) EXPECT_EQ(d.at(key), "text:" + text) << key;
+    }
+  EXPECT_EQ(d.at("s0 1,7 value"), "number:25.4");
+  EXPECT_EQ(d.at("s0 1,7 format"), "0.00");
+  EXPECT_EQ(d.at("s0 2,8 format"), "0.00");
 }
 
 // A table whose shared strings need CONTINUE records and whose rows fill many

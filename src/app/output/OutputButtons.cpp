@@ -9,7 +9,9 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/Panels.h"
 #include "app/views/GridView.h"
+#include "app/views/TextGridModel.h"
 #include "core/output/CsvExport.h"
+#include "core/output/ExportTarget.h"
 #include "core/output/ResultExport.h"
 
 namespace veldra::app {
@@ -47,11 +49,21 @@ void TF_MAIN::btnCSVClick() {
 }
 
 // No question when the file exists: the table is appended as a new sheet.
+// An instrument's export is refused and the dialog opens again: see
+// docs/decisions.md, "The Excel export never writes into an instrument's export".
 void TF_MAIN::btnXLSClick() {
-  const std::optional<std::string> path =
-      AskOutputFile(this, settings_, data_.ExperimentFileName, "Export Excel", "xls", false);
-  if (!path) return;
-  ExportResultTableToXls(data_.gdIf.Grid(), *path, gdIf_->ShownWidths());
+  for (;;) {
+    const std::optional<std::string> path =
+        AskOutputFile(this, settings_, data_.ExperimentFileName, "Export Excel", "xls", false);
+    if (!path) return;
+    if (const auto refusal =
+            ExcelExportRefusal(*path, {data_.resultWorkbook, data_.curveWorkbook})) {
+      ShowErrorBox(FromNarrow(*refusal));
+      continue;
+    }
+    ExportResultTableToXls(data_.gdIf.Grid(), *path, gdIf_->ShownWidths());
+    return;
+  }
 }
 
 }  // namespace veldra::app

@@ -41,6 +41,11 @@ struct ViewerData {
   TextGrid gdRefer;  // the reference table shown
   std::string ExperimentFileName;
   std::string messageLine;
+  // The workbooks the run on screen was read from: its results (the CFX96
+  // Summary, the AB 7500 workbook) and its curves; empty before a run and
+  // whenever the result table is reset.
+  std::string resultWorkbook;
+  std::string curveWorkbook;
   SelectedInstrument instrument;
 
   // The workbook object, made by the first CFX96 load that needs it.

@@ -56,6 +56,7 @@ Changes LoadAbResults(ViewerData& data, const std::string& path) {
     throw;
   }
   changes |= Change::Workbooks;
+  data.resultWorkbook = path;
   const TextGrid& grid = data.gdGXls.Grid();
 
   if (const auto cell = FindCellColumnwise(grid, "Experiment File Name"))
@@ -84,6 +85,7 @@ Changes LoadAbAmplification(ViewerData& data, const std::string& path) {
   if (!platform::IsExistingFile(path)) return changes;
   ImportSheet(path, FamilyTable(InstrumentFamily::Ab7500).amplificationSheet,
               data.gdBook2.Grid());
+  data.curveWorkbook = path;
   return changes | Change::Workbooks;
 }
 

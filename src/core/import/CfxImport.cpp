@@ -1,8 +1,9 @@
 // The CFX96 import: a folder with a Quantification Summary and a
 // Quantification Amplification Results workbook.
-#include <vector>
-
 #include "core/import/CfxImport.h"
+
+#include <algorithm>
+#include <vector>
 
 #include "core/data/BusyScope.h"
 #include "core/error/Error.h"
@@ -32,16 +33,82 @@ std::string FolderName(std::string path) {
   return path;
 }
 
+// What the folder scan takes a file name for: a Summary, an Amplification
+// Results workbook, or neither (the two passes' rules: .xlsx, then .xls with
+// exactly that extension).
+enum class CfxRole { kNone, kSummary, kAmplification };
+
+CfxRole RoleOfName(const std::string& name) {
+  if (IsLockFile(name) || !Contains(name, "Quanti")) return CfxRole::kNone;
+  const std::string ext = ExtractFileExt(name);
+  if (ext == ".xlsx") {
+    if (Contains(name, "Summary.xlsx")) return CfxRole::kSummary;
+    if (Contains(name, "Amplification Results.xlsx")) return CfxRole::kAmplification;
+  } else if (ext == ".xls") {
+    if (Contains(name, "Summary.xls")) return CfxRole::kSummary;
+    if (Contains(name, "Amplification Results.xls")) return CfxRole::kAmplification;
+  }
+  return CfxRole::kNone;
+}
+
+// Appends the folder's Summaries and Amplification Results workbooks of one
+// pass ("*.xlsx" or "*.xls"), in listing order.
+void ScanPass(const std::string& folder, const char* pattern, std::vector<std::string>& summaries,
+              std::vector<std::string>& amplifications) {
+  const std::string wanted = pattern + 1;  // ".xlsx" or ".xls"
+  for (const std::string& name : platform::ListFolder(folder, pattern)) {
+    if (ExtractFileExt(name) != wanted) continue;
+    switch (RoleOfName(name)) {
+      case CfxRole::kSummary:
+        summaries.push_back(folder + name);
+        break;
+      case CfxRole::kAmplification:
+        amplifications.push_back(folder + name);
+        break;
+      case CfxRole::kNone:
+        break;
+    }
+  }
+}
+
+// The run's name as the message line shows it: without the " - " before
+// "Quantification".
+std::string ShownRunName(const std::string& path) {
+  std::string run = CfxRunName(path);
+  while (!run.empty() && (run.back() == ' ' || run.back() == '-' || run.back() == '_'))
+    run.pop_back();
+  return run;
+}
+
+// The workbook of the same run as `path` among candidates, one with the same
+// extension first; empty when there is none.
+std::string PartnerOf(const std::string& path, const std::vector<std::string>& candidates) {
+  std::vector<std::string> sameKind;
+  for (const std::string& c : candidates)
+    if (ExtractFileExt(c) == ExtractFileExt(path)) sameKind.push_back(c);
+  std::string partner = AmplificationPartner(path, sameKind);
+  return partner.empty() ? AmplificationPartner(path, candidates) : partner;
+}
+
+Changes StopWithMessage(ViewerData& data, std::string message) {
+  data.messageLine = std::move(message);
+  return Change::MessageLine | ClearResultSetList(data);
+}
+
 }  // namespace
 
+// A file opens its own run, a folder its last Summary's: docs/decisions.md,
+// "A chosen CFX96 workbook opens its own run".
 Changes OpenCfxFolder(ViewerData& data, const std::string& pathIn) {
   BusyScope busy(data.onBusy);
   Changes changes;
   std::string path = pathIn;
-  // Every qualifying workbook in the order found; the last Summary is taken.
+  std::string chosenFile;
+  // Every qualifying workbook in the order found.
   std::vector<std::string> summaries, amplifications;
 
   if (!platform::IsExistingFolder(path) && platform::IsExistingFile(path)) {
+    chosenFile = path;
     path = ExtractFilePath(path);
     changes |= ClearPlateMap(data);
     changes |= ClearRawGrid(data);
@@ -57,41 +124,68 @@ Changes OpenCfxFolder(ViewerData& data, const std::string& pathIn) {
         .InFile(FolderName(path));
   path = IncludeTrailingSeparator(path);
 
-  for (const std::string& name : platform::ListFolder(path, "*.xlsx")) {
-    if (IsLockFile(name)) continue;
-    if (Contains(name, "Quanti") && Contains(name, "Summary.xlsx"))
-      summaries.push_back(path + name);
-    else if (Contains(name, "Quanti") && Contains(name, "Amplification Results.xlsx"))
-      amplifications.push_back(path + name);
-  }
+  // Both passes' workbooks: xlsx first, then xls.
+  std::vector<std::string> xlsSummaries, xlsAmplifications;
+  ScanPass(path, "*.xlsx", summaries, amplifications);
+  ScanPass(path, "*.xls", xlsSummaries, xlsAmplifications);
+  std::vector<std::string> runs;
+  for (const auto* list : {&summaries, &xlsSummaries})
+    for (const std::string& s : *list)
+      if (std::find(runs.begin(), runs.end(), CfxRunName(s)) == runs.end())
+        runs.push_back(CfxRunName(s));
 
-  if (summaries.empty() || AmplificationPartner(summaries.back(), amplifications).empty()) {
-    for (const std::string& name : platform::ListFolder(path, "*.xls")) {
-      if (IsLockFile(name)) continue;
-      const bool xls = ExtractFileExt(name) == ".xls";
-      if (Contains(name, "Quanti") && Contains(name, "Summary.xls")) {
-        if (xls) summaries.push_back(path + name);
-      } else if (Contains(name, "Quanti") && Contains(name, "Amplification Results.xls") && xls) {
-        amplifications.push_back(path + name);
-      }
+  std::string summaryPath, amplificationPath;
+  if (!chosenFile.empty() || summaries.empty() ||
+      AmplificationPartner(summaries.back(), amplifications).empty()) {
+    summaries.insert(summaries.end(), xlsSummaries.begin(), xlsSummaries.end());
+    amplifications.insert(amplifications.end(), xlsAmplifications.begin(), xlsAmplifications.end());
+  }
+  if (!chosenFile.empty()) {
+    // The chosen workbook's partner may have either extension.
+    const std::string name = ExtractFileName(chosenFile);
+    const std::string file = path + name;
+    switch (RoleOfName(name)) {
+      case CfxRole::kNone:
+        return changes | StopWithMessage(data, "'" + name + "'" + kMsgCfxNoRunWorkbook);
+      case CfxRole::kSummary:
+        summaryPath = file;
+        amplificationPath = PartnerOf(file, amplifications);
+        break;
+      case CfxRole::kAmplification:
+        summaryPath = PartnerOf(file, summaries);
+        if (summaryPath.empty())
+          return changes | StopWithMessage(data, kMsgCfxSummaryMissing + ("'" + name + "'"));
+        amplificationPath = file;
+        break;
+    }
+  } else {
+    // The classic choice: the last Summary of the first pass, or of the
+    // second when the first found no complete pair.
+    if (!summaries.empty()) {
+      summaryPath = summaries.back();
+      amplificationPath = AmplificationPartner(summaryPath, amplifications);
     }
   }
 
-  if (summaries.empty() || amplifications.empty()) {
-    data.messageLine = kMsgCheckCfx;
-    changes |= Change::MessageLine;
-    return changes | ClearResultSetList(data);
-  }
-  const std::string& summaryPath = summaries.back();
-  const std::string amplificationPath = AmplificationPartner(summaryPath, amplifications);
+  if (summaryPath.empty() || amplifications.empty())
+    return changes | StopWithMessage(data, kMsgCheckCfx);
   changes |= LoadCfxSummary(data, summaryPath);
-  if (!amplificationPath.empty()) return changes | LoadCfxAmplification(data, amplificationPath);
-  // Another run's curves must not be shown with these results: the curves
-  // stay empty and the message line says what is missing.
-  std::string run = CfxRunName(summaryPath);
-  while (!run.empty() && (run.back() == ' ' || run.back() == '-' || run.back() == '_')) run.pop_back();
-  data.messageLine = kMsgCfxAmplificationMissing + ("\"" + run + "\"");
-  return changes | Change::MessageLine | ClearChartSeries(data);
+  if (amplificationPath.empty()) {
+    // Another run's curves must not be shown with these results: the curves
+    // stay empty and the message line says what is missing.
+    data.messageLine = kMsgCfxAmplificationMissing + ("\"" + ShownRunName(summaryPath) + "\"");
+    return changes | Change::MessageLine | ClearChartSeries(data);
+  }
+  changes |= LoadCfxAmplification(data, amplificationPath);
+  if (chosenFile.empty()) {
+    // A folder of several runs shows one of them: the message line names it.
+    if (runs.size() > 1) {
+      data.messageLine = kMsgCfxRunShown + ("\"" + ShownRunName(summaryPath) + "\"") +
+                         "; the folder holds " + std::to_string(runs.size()) + " runs";
+      changes |= Change::MessageLine;
+    }
+  }
+  return changes;
 }
 
 Changes LoadCfxSummary(ViewerData& data, const std::string& path) {
@@ -100,6 +194,7 @@ Changes LoadCfxSummary(ViewerData& data, const std::string& path) {
   if (!data.workbook) data.workbook = std::make_unique<WorkbookFile>();
   data.workbook->Open(path);
   changes |= Change::Workbooks;
+  data.resultWorkbook = path;
   LoadWorkbookIntoGrid(data.workbook.get(), data.gdWbFlex);
 
   WorkbookView& gdWbFlex = data.gdWbFlex;
@@ -132,6 +227,7 @@ Changes LoadCfxAmplification(ViewerData& data, const std::string& path) {
   if (!platform::IsExistingFile(path)) return changes;
   if (!data.workbook) data.workbook = std::make_unique<WorkbookFile>();
   data.workbook->Open(path);
+  data.curveWorkbook = path;
   LoadWorkbookIntoGrid(data.workbook.get(), data.gdGXls);
   return changes | Change::Workbooks;
 }

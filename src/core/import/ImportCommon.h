@@ -19,6 +19,18 @@ inline constexpr const char* kMsgCheckOther = "Pleae check Other Equipment.";
 inline constexpr const char* kMsgCfxAmplificationMissing =
     "No Amplification Results workbook for run ";
 
+// The message line when a chosen file is no workbook of a CFX96 run (after the
+// file's name in quotes), when a chosen Amplification Results workbook has no
+// Summary of its run beside it (the file's name in quotes follows), and when
+// a folder of several runs shows one of them (the run's name in quotes, then
+// how many runs the folder holds, follow). The last one is a notice: the run
+// is shown. See docs/decisions.md, "A chosen CFX96 workbook opens its own run".
+inline constexpr const char* kMsgCfxNoRunWorkbook =
+    " is no Quantification Summary or Amplification Results workbook of a CFX96 run";
+inline constexpr const char* kMsgCfxSummaryMissing =
+    "No Quantification Summary workbook of the run of ";
+inline constexpr const char* kMsgCfxRunShown = "Showing run ";
+
 // The run name of a CFX96 result workbook: its file name (without folder) up to
 // "Quanti", as in "Run 1 -  " of "Run 1 -  Quantification Summary.xlsx". The
 // Summary and the Amplification Results workbook of one run share it.

@@ -34,11 +34,16 @@ CellLook ResultCellLook(const TextGrid& gdIf, int col, int row) {
     look.fontName = kHeaderFont;
     look.fontSizePt = 10;
     look.backColor = kResultHeaderFill;
+    look.keepText = true;
     return look;
   }
   look.fontName = kCellFont;
   look.fontSizePt = 9;
   look.fontColor = ResultFontColor(gdIf, col, row).value_or(kBlack);
+  // Only the row number and the Cq values may become numbers; an ID that
+  // looks like a number or a word stays the text the list shows: see
+  // docs/decisions.md, "The Excel export writes what the list shows".
+  look.keepText = col != kColNo && col != kColRdRp && col != kColE && col != kColIc;
   return look;
 }
 

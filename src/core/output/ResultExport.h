@@ -13,7 +13,8 @@ namespace veldra {
 void WriteCsvFile(const std::string& path, const std::string& csvText);
 
 // The look of a result-list cell as the list shows it: the list's fonts, the
-// verdict and control colours, the header fill.
+// verdict and control colours, the header fill. Every cell but those of No
+// and the three Cq columns below the header is kept as text.
 CellLook ResultCellLook(const TextGrid& gdIf, int col, int row);
 
 // The result table with the list's column widths and row heights, as the

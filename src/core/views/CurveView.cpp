@@ -1,6 +1,7 @@
 #include "core/views/CurveView.h"
 
 #include <array>
+#include <optional>
 
 #include "core/interpretation/Interpretation.h"
 
@@ -40,16 +41,28 @@ int SummaryHeaderRow(const TextGrid& grid) {
   return 0;
 }
 
+// Column of the first cell that reads "Cycle", searched column by column;
+// -1 when there is none.
+int CycleColumn(const TextGrid& grid) {
+  for (int c = 0; c < grid.ColCount(); ++c)
+    for (int r = 0; r < grid.RowCount(); ++r)
+      if (grid.Cell(c, r) == "Cycle") return c;
+  return -1;
+}
+
+// A point is drawn at the cycle the export gives its row:
+// docs/decisions.md, "Curves drawn on their cycles".
 Changes DrawCurvesOf(ViewerData& data, InstrumentFamily family, const std::string& well) {
   ChartSeries& chart = data.chart;
   chart.axesVisible = false;
   if (well.empty()) return Change::Curves;
   Changes changes = ClearChartSeries(data);
   for (const TargetSlot& slot : FamilyTable(family).targets) {
-    const std::vector<std::string> list = family == InstrumentFamily::Cfx96
-                                              ? CollectCfxCurve(data, slot.dye, well)
-                                              : CollectAbCurve(data, slot.target, well);
-    chart.series[static_cast<std::size_t>(slot.series)] = CurvePoints(list);
+    std::vector<std::string> cycles;
+    const bool cfx = family == InstrumentFamily::Cfx96;
+    const std::vector<std::string> list = cfx ? CollectCfxCurve(data, slot.dye, well, &cycles)
+                                              : CollectAbCurve(data, slot.target, well, &cycles);
+    chart.series[static_cast<std::size_t>(slot.series)] = CurvePoints(list, cycles, cfx ? 1 : 0);
   }
   chart.axesVisible = true;
   return changes;
@@ -100,8 +113,10 @@ std::string CfxCurveHeader(const std::string& well) {
 }
 
 std::vector<std::string> CollectCfxCurve(const ViewerData& data, const std::string& dye,
-                                         const std::string& well) {
+                                         const std::string& well,
+                                         std::vector<std::string>* cycles) {
   std::vector<std::string> list;
+  if (cycles) cycles->clear();
   if (dye.empty() || well.empty()) return list;
   const std::string header = CfxCurveHeader(well);
   const WorkbookView& book = data.gdGXls;
@@ -112,6 +127,13 @@ std::vector<std::string> CollectCfxCurve(const ViewerData& data, const std::stri
       if (sheet.Cell(c, 1) != header) continue;
       list.reserve(static_cast<std::size_t>(sheet.RowCount()));
       for (int r = 1; r < sheet.RowCount(); ++r) list.push_back(sheet.Cell(c, r));
+      if (cycles) {
+        int cycleColumn = -1;
+        for (int k = 1; k < sheet.ColCount() && cycleColumn < 0; ++k)
+          if (sheet.Cell(k, 1) == "Cycle") cycleColumn = k;
+        for (int r = 1; r < sheet.RowCount(); ++r)
+          cycles->push_back(cycleColumn < 0 ? std::string() : sheet.Cell(cycleColumn, r));
+      }
       return list;
     }
     return list;
@@ -120,19 +142,30 @@ std::vector<std::string> CollectCfxCurve(const ViewerData& data, const std::stri
 }
 
 std::vector<std::string> CollectAbCurve(const ViewerData& data, const std::string& target,
-                                        const std::string& well) {
+                                        const std::string& well, std::vector<std::string>* cycles) {
   std::vector<std::string> list;
+  if (cycles) cycles->clear();
   if (target.empty() || well.empty()) return list;
   const TextGrid& sheet = data.gdBook2.Grid();
-  for (int r = 1; r < sheet.RowCount(); ++r)
-    if (sheet.Cell(3, r) == target && sheet.Cell(1, r) == well) list.push_back(sheet.Cell(5, r));
+  const int cycleColumn = cycles ? CycleColumn(sheet) : -1;
+  for (int r = 1; r < sheet.RowCount(); ++r) {
+    if (sheet.Cell(3, r) != target || sheet.Cell(1, r) != well) continue;
+    list.push_back(sheet.Cell(5, r));
+    if (cycles) cycles->push_back(cycleColumn < 0 ? std::string() : sheet.Cell(cycleColumn, r));
+  }
   return list;
 }
 
-std::vector<CurvePoint> CurvePoints(const std::vector<std::string>& list) {
+std::vector<CurvePoint> CurvePoints(const std::vector<std::string>& list,
+                                    const std::vector<std::string>& cycles, int entryOfCycleOne) {
   std::vector<CurvePoint> points;
-  for (std::size_t i = 2; i < list.size(); ++i)
-    points.push_back({static_cast<double>(i), ParseCqNumber(list[i]).value_or(0.0)});
+  for (std::size_t i = 2; i < list.size(); ++i) {
+    const std::optional<double> cycle =
+        i < cycles.size() ? ParseCqNumber(cycles[i]) : std::optional<double>();
+    const double x =
+        cycle ? *cycle : static_cast<double>(static_cast<int>(i) + 1 - entryOfCycleOne);
+    points.push_back({x, ParseCqNumber(list[i]).value_or(0.0)});
+  }
   return points;
 }
 

@@ -33,14 +33,24 @@ std::string CfxCurveHeader(const std::string& well);
 // header, from row 1 (the header itself) down to the last row. AB 7500: the
 // value column (E) of every "Amplification Data" row, in sheet order, whose
 // target (C) and well (A) are the ones given. Empty when anything is missing.
+// When `cycles` is given it receives, entry for entry, the text of the same
+// row in the sheet's column headed "Cycle" (empty texts when the sheet has no
+// such column).
 std::vector<std::string> CollectCfxCurve(const ViewerData& data, const std::string& dye,
-                                         const std::string& well);
+                                         const std::string& well,
+                                         std::vector<std::string>* cycles = nullptr);
 std::vector<std::string> CollectAbCurve(const ViewerData& data, const std::string& target,
-                                        const std::string& well);
+                                        const std::string& well,
+                                        std::vector<std::string>* cycles = nullptr);
 
-// The points of a curve list: from entry 2 on, x the entry's index and y its
-// number, or 0 where the text is not a number (empty included).
-std::vector<CurvePoint> CurvePoints(const std::vector<std::string>& list);
+// The points of a curve list: from entry 2 on, x the entry's cycle and y its
+// number, or 0 where the text is not a number (empty included). The cycle is
+// the number in `cycles` at the same entry; where that is missing or not a
+// number, the cycle the entry's place implies: entry `entryOfCycleOne` is
+// cycle 1 (1 for a CFX96 list, whose entry 0 is the header; 0 for AB 7500).
+std::vector<CurvePoint> CurvePoints(const std::vector<std::string>& list,
+                                    const std::vector<std::string>& cycles = {},
+                                    int entryOfCycleOne = 1);
 
 // Draws the three curves of well W (RdRp, E, IC into series 0, 1, 2). The
 // axes are hidden first; an empty W stops there and keeps the curves drawn

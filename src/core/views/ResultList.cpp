@@ -160,6 +160,8 @@ Changes ClearResultList(ViewerData& data) {
 
 Changes ResetResultTable(ViewerData& data) {
   data.gdIf.ResetResultTable();
+  data.resultWorkbook.clear();
+  data.curveWorkbook.clear();
   for (WorkbookView* book : {&data.gdWbFlex, &data.gdGXls, &data.gdBook2}) book->RemoveAllSheets();
   return Change::ResultList | Change::Counters | Change::Workbooks | ClearPlateMap(data) |
          ClearRawGrid(data) | ClearChartSeries(data);

@@ -48,7 +48,8 @@ Changes ClearResultList(ViewerData& data);
 
 // Resets the result table (header and one empty row, counters 0) and empties
 // with it everything that shows the run it held: the plate map, the raw rows,
-// the curves and the workbook views. See docs/decisions.md, "A reset table
+// the curves, the workbook views and the names of the workbooks it was read
+// from. See docs/decisions.md, "A reset table
 // takes the old run off the screen".
 Changes ResetResultTable(ViewerData& data);
 

@@ -206,11 +206,9 @@ XlsValue Candidate(std::string_view s, bool date1904) {
     }
     return v;
   }
-  if (EqualsIgnoreAsciiCase(s, "TRUE") || EqualsIgnoreAsciiCase(s, "FALSE")) {
-    v.kind = XlsValue::Kind::kBoolean;
-    v.boolean = s.size() == 4;
-    return v;
-  }
+  // "TRUE" and "FALSE" stay text: a client shows a logical value in its own
+  // words (LibreOffice a 1, a localised Excel WAHR); see docs/decisions.md,
+  // "The Excel export writes what the list shows".
   if (auto d = ReadDateOrTime(s, date1904)) return *d;
   return v;
 }

@@ -30,17 +30,17 @@ struct XlsValue {
 // The format code of a value's form (empty for kGeneral, which is built in).
 std::u16string FormatCodeOf(const XlsValue& value);
 
-// Decides how a non-empty cell text is written. A text becomes a number, a
-// boolean or a date only when the cell then shows exactly that text; every
-// other text is written as text, unchanged. The candidates are
+// Decides how a non-empty cell text is written. A text becomes a number or a
+// date only when the cell then shows exactly that text; every other text is
+// written as text, unchanged. The candidates are
 // - a decimal number ([+|-] digits [. digits] [e|E [+|-] digits]): shown in
 //   General, or with as many decimals as the text has ("25.40" is 25.4 shown
 //   as 0.00);
-// - TRUE or FALSE;
 // - yyyy-mm-dd, yyyy-mm-dd hh:mm[:ss] and hh:mm[:ss] (dates from 1900-01-01,
 //   1904-01-01 in the 1904 date system, to 9999-12-31).
-// So "00123", "+7", " 30.1", a 20-digit barcode, "true" or "2021/3/5" stay
-// text: as numbers, booleans or dates they would show otherwise.
+// So "00123", "+7", " 30.1", a 20-digit barcode or "2021/3/5" stay text: as
+// numbers or dates they would show otherwise. No text becomes a logical
+// value: "TRUE" is shown as 1 or in the client's own language.
 // date1904 selects the workbook's 1904 date system for the serial numbers.
 XlsValue ClassifyCellText(std::string_view text, bool date1904);
 

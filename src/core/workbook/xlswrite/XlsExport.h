@@ -22,6 +22,8 @@ struct CellLook {
   bool strikeOut = false;
   std::uint32_t fontColor = 0x000000;
   std::uint32_t backColor = 0xFFFFFF;  // white: no fill
+  // Written as text whatever it reads like (an ID that looks like a number).
+  bool keepText = false;
 
   auto operator<=>(const CellLook&) const = default;
 };
@@ -35,7 +37,8 @@ using CellLookFn = std::function<CellLook(int col, int row)>;
 // last sheet of the workbook there, named with the first free "SheetN". Grid
 // cell (c, r) goes to sheet row r + 1, column c + 1 (grid (0, 0) is A1);
 // empty cells are left out unless their look has a fill. Values follow
-// xls::ClassifyCellText (numbers, TRUE/FALSE, dates and times; the rest text);
+// xls::ClassifyCellText (numbers, dates and times; the rest text), except in
+// cells whose look says keepText;
 // column widths and row heights come from the grid (pixels at 96 dpi; a width
 // of 0 is a hidden, zero-width column; -1 the default). Each cell takes
 // lookOf's font and fill: exact colours in a new workbook, the nearest colours

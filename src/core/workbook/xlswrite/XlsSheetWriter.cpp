@@ -106,7 +106,7 @@ PreparedSheet PrepareSheet(const TextGrid& grid, const CellLookFn& lookOf, bool 
       if ((cell.look.backColor & 0xFFFFFF) == 0xFFFFFF) return;
       cell.blank = true;
     } else {
-      cell.value = ClassifyCellText(text, date1904);
+      if (!cell.look.keepText) cell.value = ClassifyCellText(text, date1904);
       if (cell.value.kind == XlsValue::Kind::kText) {
         cell.text = platform::Utf16FromNarrow(text);
         // A cell holds at most 32,767 characters; the rest is cut, never half

@@ -33,7 +33,8 @@ struct PreparedSheet {
 };
 
 // Reads grid cell (c, r) as sheet cell (row r, column c) (0-based, so grid
-// (0, 0) is A1), deciding every value with ClassifyCellText. Empty cells are
+// (0, 0) is A1), deciding every value with ClassifyCellText (a text whose look
+// says keepText stays text). Empty cells are
 // kept only when their look has a fill; a text longer than the 32,767
 // characters a cell holds is cut there. Throws Error (kWriteRefused) when a
 // non-empty cell lies beyond the sheet's 65,536 rows or 256 columns.

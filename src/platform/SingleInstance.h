@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace veldra::platform {
 
 // A named marker that tells whether another instance of the program runs in
@@ -21,5 +23,11 @@ enum class MarkerCreation {
 // it is never released by the program. Two starts at the same moment both find
 // no marker; the one that makes it second learns so here.
 MarkerCreation CreateInstanceMarker(const char* name);
+
+// The name of the local channel over which a second start hands its command
+// line to the instance holding the marker `name`, private to the user: a
+// socket path in the user's runtime folder on POSIX, a pipe name with the
+// user's name on Windows. Empty when there is none.
+std::string InstanceChannelName(const char* name);
 
 }  // namespace veldra::platform

@@ -69,5 +69,11 @@ MarkerCreation CreateInstanceMarker(const char* name) {
   return MarkerCreation::kCreated;
 }
 
+std::string InstanceChannelName(const char* name) {
+  const std::string folder = RuntimeFolder();
+  if (folder.empty() || !name || !*name) return {};
+  return folder + "/" + name + ".channel";
+}
+
 }  // namespace veldra::platform
 #endif

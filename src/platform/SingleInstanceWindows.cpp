@@ -4,6 +4,8 @@
 #ifdef _WIN32
 #include <windows.h>
 
+#include <string>
+
 #include "platform/SingleInstance.h"
 
 namespace veldra::platform {
@@ -25,6 +27,18 @@ MarkerCreation CreateInstanceMarker(const char* name) {
   // The mutex existed already: another start made it between our look and now.
   if (GetLastError() == ERROR_ALREADY_EXISTS) return MarkerCreation::kHeldByAnother;
   return MarkerCreation::kCreated;
+}
+
+std::string InstanceChannelName(const char* name) {
+  if (!name || !*name) return {};
+  // Pipe names are seen by every session: the user's name and the session
+  // keep one user's channel from another's.
+  char user[257] = {};
+  DWORD size = sizeof user;
+  if (!GetUserNameA(user, &size)) return {};
+  DWORD session = 0;
+  ProcessIdToSessionId(GetCurrentProcessId(), &session);
+  return std::string(name) + "-" + user + "-" + std::to_string(session);
 }
 
 }  // namespace veldra::platform

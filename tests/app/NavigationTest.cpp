@@ -313,7 +313,7 @@ void NavigationTest::CommandLineChoosesTheInstrumentAndOpens() {
   run_.reset();
   auto settings = std::make_unique<TGlobalVar>(folder_.Narrow());
   app::TF_MAIN window(*settings);
-  window.SetStartupRequest(kInstrumentAb7500, runs_.filePath(kAbRun));
+  window.SetStartupRequest({kInstrumentAb7500, {runs_.filePath(kAbRun)}});
   window.show();
   QTRY_VERIFY(window.data().gdIf.DataRowCount() > 10);
   QCOMPARE(window.findChild<QComboBox*>("cmbxINM")->currentIndex(), kInstrumentAb7500);
@@ -325,13 +325,16 @@ void NavigationTest::CommandLineArguments() {
   using Args = std::optional<app::ViewerArguments>;
   const QString here = QDir::currentPath();
   const Args plain = app::ParseViewerArguments({"run"});
-  QVERIFY(plain && plain->instrumentIndex == -1 && plain->path == here + "/run");
+  QVERIFY(plain && plain->instrumentIndex == -1 && plain->paths == QStringList{here + "/run"});
   const Args both = app::ParseViewerArguments({"--instrument", "ab7500fast", "/data/x.xls"});
-  QVERIFY(both && both->instrumentIndex == 2 && both->path == "/data/x.xls");
+  QVERIFY(both && both->instrumentIndex == 2 && both->paths == QStringList{"/data/x.xls"});
   const Args none = app::ParseViewerArguments({});
-  QVERIFY(none && none->instrumentIndex == -1 && none->path.isEmpty());
+  QVERIFY(none && none->instrumentIndex == -1 && none->paths.isEmpty());
+  // Several paths, as a desktop's %F gives them: the window opens the first.
+  const Args two = app::ParseViewerArguments({"a", "/data/b"});
+  QVERIFY(two && two->paths == (QStringList{here + "/a", "/data/b"}));
   for (const QStringList& bad : {QStringList{"--instrument"}, QStringList{"--instrument", "hplc"},
-                                 QStringList{"--open", "x"}, QStringList{"a", "b"},
+                                 QStringList{"--open", "x"}, QStringList{"a", ""},
                                  QStringList{"--instrument", "cfx96", "--instrument", "ab7500"}})
     QVERIFY2(!app::ParseViewerArguments(bad), qPrintable(bad.join(' ')));
 }

@@ -1,12 +1,15 @@
 // The program as a process: one instance per session, and the shutdown that
 // writes the settings file, on the real veldra-viewer.
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QProcess>
 #include <QTest>
 #include <csignal>
 
 #include "AppTestSupport.h"
 #include "app/shell/Application.h"
+#include "app/shell/InstanceChannel.h"
+#include "app/shell/MainWindow.h"
 #include "platform/SingleInstance.h"
 
 using namespace veldra;
@@ -18,6 +21,9 @@ class ProcessTest : public QObject {
  private slots:
   void SecondInstanceExitsAtOnceAndTerminationWritesTheSettings();
   void TerminationDismissesAWaitingMessageBox();
+  void TerminationEndsThoughTheShutdownShowsAnErrorBox();
+  void ASecondStartHandsItsRunToTheRunningWindow();
+  void ASecondStartWithoutAWindowToTakeItSaysSo();
 
  private:
   // Copies veldra-viewer into the folder, so that its settings file is the folder's.
@@ -98,6 +104,107 @@ void ProcessTest::TerminationDismissesAWaitingMessageBox() {
   QCOMPARE(process.exitStatus(), QProcess::NormalExit);
   QCOMPARE(process.exitCode(), 0);
   QCOMPARE(folder.SettingsKeys(), ElevenKeys());
+}
+
+void ProcessTest::TerminationEndsThoughTheShutdownShowsAnErrorBox() {
+  // The settings file is a device: it reads as empty and is never replaced,
+  // so the save at shutdown fails. Its error box, after the window has gone,
+  // must not keep a terminated program alive.
+  ExeFolder folder;
+  folder.WriteReferenceTable(1);
+  QVERIFY(QFile::link("/dev/null", folder.File("MORVEX.Ini")));
+  const QString viewer = InstallViewer(folder);
+  QVERIFY(!viewer.isEmpty());
+  QProcess process;
+  process.setProcessChannelMode(QProcess::ForwardedChannels);
+  process.start(viewer, {});
+  QVERIFY(process.waitForStarted());
+  QVERIFY(WaitForInstanceMarker(process));
+  QTest::qWait(1000);
+  ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+  QTest::qWait(1000);
+  // A second request, as a session's end sends after a while.
+  if (process.state() != QProcess::NotRunning)
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+  const bool ended = process.state() == QProcess::NotRunning || process.waitForFinished(10000);
+  if (!ended) process.kill();
+  QVERIFY2(ended, "the viewer was still running 10 s after SIGTERM");
+  QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(process.exitCode(), 0);
+}
+
+void ProcessTest::ASecondStartHandsItsRunToTheRunningWindow() {
+  // This process is the running window: it holds the marker and listens.
+  QTemporaryDir runs;
+  VELDRA_QNEEDS(MakeDemoRuns(runs.path()),
+                "the demonstration runs could not be made (python3 + xlwt + openpyxl)");
+  ExeFolder folder;
+  folder.WriteReferenceTable(1);
+  folder.WriteSettings({"[INST]", "CODE=1", "[PATH]", "XLSX=" + runs.path()});
+  WindowRun run(folder);
+  QCOMPARE(platform::CreateInstanceMarker("QUILLAN"), platform::MarkerCreation::kCreated);
+  app::InstanceServer channel(
+      QString::fromLocal8Bit(platform::InstanceChannelName("QUILLAN")),
+      [&run](const app::ViewerArguments& request) { run.window().TakeRequestOfAnotherStart(request); });
+  QVERIFY(channel.IsListening());
+
+  // The second start, in another folder, with a relative path and two runs.
+  ExeFolder secondFolder;
+  const QString viewer = InstallViewer(secondFolder);
+  QVERIFY(!viewer.isEmpty());
+  auto secondStart = [&viewer](const QStringList& arguments, const QString& folder) {
+    QProcess second;
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.setWorkingDirectory(folder);
+    second.start(viewer, arguments);
+    // The window answers in this process's event loop: wait without blocking it.
+    QElapsedTimer clock;
+    clock.start();
+    while (second.state() != QProcess::NotRunning && clock.elapsed() < 15000) QTest::qWait(20);
+    if (second.state() != QProcess::NotRunning) {
+      second.kill();
+      second.waitForFinished();
+      return -1;
+    }
+    return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -2;
+  };
+  QCOMPARE(secondStart({"--instrument", "cfx96", "CFX96 2024-05-20"}, runs.path()), 0);
+  const ViewerData& data = run.window().data();
+  QTRY_VERIFY(data.gdIf.DataRowCount() > 10);
+  QCOMPARE(data.instrument.index, kInstrumentCfx96);
+  QVERIFY(QString::fromStdString(data.resultWorkbook).contains("2024-05-20"));
+  auto* message = run.Find<QLabel>("StatusBar1Message");
+  QCOMPARE(message->text(), QString());
+
+  QCOMPARE(secondStart({"--instrument", "ab7500", "7500/plate 2024-05-22.xls", "CFX96 2024-05-20"},
+                       runs.path()),
+           0);
+  QTRY_VERIFY(QString::fromStdString(data.resultWorkbook).endsWith("plate 2024-05-22.xls"));
+  QCOMPARE(data.instrument.index, kInstrumentAb7500);
+  QVERIFY2(message->text().startsWith("2 items were named; only the first was opened: "),
+           qPrintable(message->text()));
+
+  // Without arguments nothing is asked: the run stays.
+  QCOMPARE(secondStart({}, runs.path()), 0);
+  QTest::qWait(200);
+  QVERIFY(QString::fromStdString(data.resultWorkbook).endsWith("plate 2024-05-22.xls"));
+  // A usage error is the second start's own, as on a first start.
+  QCOMPARE(secondStart({"--instrument", "hplc"}, runs.path()), 2);
+}
+
+void ProcessTest::ASecondStartWithoutAWindowToTakeItSaysSo() {
+  // The marker is held (by the previous case, in this process) but nothing
+  // listens: the second start gives up with exit 1 instead of ending silently.
+  if (!platform::InstanceMarkerExists("QUILLAN"))
+    QCOMPARE(platform::CreateInstanceMarker("QUILLAN"), platform::MarkerCreation::kCreated);
+  ExeFolder folder;
+  const QString viewer = InstallViewer(folder);
+  QVERIFY(!viewer.isEmpty());
+  QProcess second;
+  second.start(viewer, {"/nowhere/run.xls"});
+  QVERIFY(second.waitForFinished(20000));
+  QCOMPARE(second.exitCode(), 1);
+  QVERIFY(second.readAllStandardError().contains("did not answer"));
 }
 
 int main(int argc, char** argv) {

@@ -179,10 +179,10 @@ void ResultViewsTest::ARowClickShowsItsWellInEveryView() {
   QCOMPARE(chart->BottomAxis()->titleText(), QString("Cycle"));
   QCOMPARE(chart->LeftAxis()->titleText(), QString("RFU"));
   QVERIFY(chart->PointToolTip(0, 10.2).contains("Cycle 10"));
-  // The raw rows of a CFX96 well leave Target empty.
+  // The raw rows of a CFX96 well show the Summary's Target.
   QAbstractItemModel* raw = run->Find<app::GridView>("gdRaw")->model();
   QCOMPARE(Text(raw, 0, 1), QString("FAM"));
-  QCOMPARE(Text(raw, 0, 2), QString());
+  QCOMPARE(Text(raw, 0, 2), QString("RdRp"));
   // A second row replaces everything.
   ClickRow(*run, 8);
   CheckWellShown(*run, 8);
@@ -256,16 +256,22 @@ void ResultViewsTest::PlateHeaderClicksChangeNothing() {
   const TextGrid raw = data.gdRaw.grid;
   const auto points = data.chart.series;
   const auto outlined = std::make_pair(data.gdHole.currentCol, data.gdHole.currentRow);
+  // The view's own current cell (tinted) stays on the outlined well.
+  const QModelIndex outlinedCell = gdHole->model()->index(outlined.second - 1, outlined.first - 1);
+  QCOMPARE(gdHole->currentIndex(), outlinedCell);
   QHeaderView* top = gdHole->horizontalHeader();
   QHeaderView* side = gdHole->verticalHeader();
   QTest::mouseClick(top->viewport(), Qt::LeftButton, {},
                     QPoint(top->sectionViewportPosition(6) + 5, top->height() / 2));
+  QCOMPARE(gdHole->currentIndex(), outlinedCell);
   QTest::mouseClick(side->viewport(), Qt::LeftButton, {},
                     QPoint(side->width() / 2, side->sectionViewportPosition(1) + 5));
+  QCOMPARE(gdHole->currentIndex(), outlinedCell);
   // A well with no result row (H12 on this plate) changes nothing either.
   const QModelIndex h12 = gdHole->model()->index(7, 11);
   QVERIFY(Text(gdHole->model(), 7, 11).isEmpty());
   QTest::mouseClick(gdHole->viewport(), Qt::LeftButton, {}, gdHole->visualRect(h12).center());
+  QCOMPARE(gdHole->currentIndex(), outlinedCell);
   QCOMPARE(gdIf->CurrentGridCell().second, 2);
   QCOMPARE(data.gdRaw.grid, raw);
   for (int s = 0; s < 3; ++s) QCOMPARE(data.chart.series[s].size(), points[s].size());

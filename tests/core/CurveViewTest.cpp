@@ -285,8 +285,23 @@ TEST(CurveView, CfxRawRowsFollowTheSummaryHeaders) {
 
   ShowCfxRawRows(v, "A01");
   EXPECT_EQ(RawRows(v), (std::vector<std::vector<std::string>>{
-                            {"A01", "FAM", "", "Unkn", "S1", "21.37"},
-                            {"A01", "Cy5", "", "Unkn", "S1", "27.52"}}));
+                            {"A01", "FAM", "RdRp", "Unkn", "S1", "21.37"},
+                            {"A01", "Cy5", "IC", "Unkn", "S1", "27.52"}}));
+
+  // The Target found wherever its header is; a Summary without one shows none.
+  auto setSummaryCell = [&](int col, int row, const std::string& text) {
+    v.gdWbFlex.SetActiveSheet(0);
+    v.gdWbFlex.Grid().SetCell(col, row, text);
+    v.gdWbFlex.SetActiveSheet(1);
+  };
+  setSummaryCell(4, 1, "Comment");
+  setSummaryCell(8, 1, "Target");
+  setSummaryCell(8, 2, "T1");
+  ShowCfxRawRows(v, "A01");
+  EXPECT_EQ(RawRows(v)[0], (std::vector<std::string>{"A01", "FAM", "T1", "Unkn", "S1", "21.37"}));
+  setSummaryCell(8, 1, "");
+  ShowCfxRawRows(v, "A01");
+  EXPECT_EQ(RawRows(v)[0], (std::vector<std::string>{"A01", "FAM", "", "Unkn", "S1", "21.37"}));
 }
 
 TEST(CurveView, GeneratedRunsShowRawRowsAndCurvesOfBothInstruments) {
@@ -298,7 +313,7 @@ TEST(CurveView, GeneratedRunsShowRawRowsAndCurvesOfBothInstruments) {
     ShowCfxRawRows(v, "B03");  // FAM, HEX, Cy5 and a fourth dye
     const auto raw = RawRows(v);
     ASSERT_EQ(raw.size(), 4u) << folder;
-    EXPECT_EQ(raw[0], (std::vector<std::string>{"B03", "FAM", "", "Unkn", "2403150015",
+    EXPECT_EQ(raw[0], (std::vector<std::string>{"B03", "FAM", "RdRp", "Unkn", "2403150015",
                                                  raw[0][5]}));
     EXPECT_EQ(raw[3][1], "ROX");
     DrawCfxCurves(v, "B03");

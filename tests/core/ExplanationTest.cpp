@@ -8,6 +8,8 @@
 #include "core/interpretation/Interpretation.h"
 #include "core/table/InstrumentFamily.h"
 #include "core/table/ResultColumns.h"
+#include "core/shell/InstrumentSelection.h"
+#include "core/views/PlateMap.h"
 #include "core/views/RunSummary.h"
 
 namespace veldra {
@@ -120,6 +122,7 @@ struct Well {
 
 void BuildRun(ViewerData& v, int instrumentIndex, const std::vector<Well>& wells) {
   v.instrument = SelectInstrument(instrumentIndex);
+  v.runInstrument = v.instrument;  // as the import records it
   v.ExperimentFileName = "run.xls";
   ResultTable& t = v.gdIf;
   t.ResetResultTable();
@@ -244,6 +247,29 @@ TEST(RunSummary, CountsAndStrip) {
   v.gdIf.ResetResultTable();  // emptied with the table
   EXPECT_EQ(RunStripText(SummarizeRun(v)), "");
   EXPECT_EQ(SummarizeRun(v).validity, "");
+}
+
+TEST(RunSummary, TheRunIsShownWithTheInstrumentItWasReadWith) {
+  // A one-well CFX96 run stays in the list when another instrument is chosen
+  // (only a longer list is emptied).
+  ViewerData v;
+  BuildRun(v, kInstrumentCfx96, {{"S1", "Unkn", "A03", "25.00", "26.00", "28.00"}});
+  std::string code;
+  ChangeInstrument(v, code, kInstrumentAb7500);
+  ASSERT_EQ(v.gdIf.DataRowCount(), 1);
+  EXPECT_EQ(v.instrument.index, kInstrumentAb7500);
+  EXPECT_EQ(ShownInstrument(v).index, kInstrumentCfx96);
+  EXPECT_EQ(RunStripText(SummarizeRun(v)),
+            "run.xls \u00b7 CFX 96 \u00b7 1 well: 1 Positive, 0 Negative, 0 Inconclusive, 0 Invalid"
+            " \u00b7 No negative control. No positive control");
+  // The plate names its wells as the CFX96 wrote them.
+  EXPECT_EQ(WellOfCell(v, 3, 1), "A03");
+  EXPECT_TRUE(ClickPlateCell(v, 3, 1).Has(Change::ResultListCurrent));
+  EXPECT_EQ(v.gdIfState.currentRow, 1);
+  // With no run the selected instrument counts again.
+  v.gdIf.ResetResultTable();
+  EXPECT_EQ(ShownInstrument(v).index, kInstrumentAb7500);
+  EXPECT_EQ(WellOfCell(v, 3, 1), "A3");
 }
 
 }  // namespace

@@ -180,16 +180,15 @@ TEST(Report, ALongTextMakesItsLineTallerAndTheBarFollows) {
   ReportData data = Rows(3);
   // 42.93 mm hold 21 characters of 2 mm: three lines of comment.
   data.ReportComment[1] = "Retest the sample tomorrow morning with a fresh kit";
-  // A sample name of one long word is broken between characters, not cut.
-  data.ReportSample[2] = "SARS-2024-000123";
+  // Two lines of comment on line 3.
+  data.ReportComment[2] = "Retest the sample tomorrow";
   const ReportLayout layout = GenerateReport(data, SelectInstrument(0), "now", kMetrics);
   const ReportPage& page = layout.pages[0];
   const auto comments = Labels(page, "qrlvComment");
   ASSERT_EQ(comments.size(), 3u);
   EXPECT_EQ(comments[1]->lines,
             (std::vector<std::string>{"Retest the sample", "tomorrow morning with", "a fresh kit"}));
-  const auto samples = Labels(page, "qrlvSample");
-  EXPECT_EQ(samples[2]->lines, (std::vector<std::string>{"SARS-202", "4-000123"}));
+  EXPECT_EQ(comments[2]->lines, (std::vector<std::string>{"Retest the sample", "tomorrow"}));
 
   // Line 2 is 1.1 + 3 x 4 + 1.3 mm tall; line 3 starts below it and has two lines.
   const auto numbers = Labels(page, "qrlvNO");
@@ -202,6 +201,60 @@ TEST(Report, ALongTextMakesItsLineTallerAndTheBarFollows) {
   EXPECT_NEAR(bars[1]->box.top, kBodyTop + kDetailHeightMm + line2 - 0.63, 1e-9);
   EXPECT_NEAR(bars[2]->box.top, kBodyTop + kDetailHeightMm + line2 + line3 - 0.63, 1e-9);
   EXPECT_GE(bars[1]->box.top, comments[1]->box.Bottom());
+}
+
+// 2 mm a byte at 10 points, in proportion to the size: a smaller font fits
+// more text.
+class ScaledMetrics : public ReportMetrics {
+ public:
+  double TextWidthMm(const ReportFont& font, std::string_view text) const override {
+    return 0.2 * font.pointSize * static_cast<double>(text.size());
+  }
+  double LineHeightMm(const ReportFont&) const override { return 4.0; }
+};
+
+TEST(Report, ASampleIdPrintsOnOneLineInAColumnAsWideAsItNeeds) {
+  const ScaledMetrics metrics;
+  const double sampleWidth = 16.96, commentWidth = 42.93, rdrpLeft = kMarginLeftMm + 48.59;
+  struct Case {
+    std::string longest;
+    double extra;  // what the Sample column gains from the Comment column
+  };
+  // Short names keep the designed columns; a 10-digit barcode and a date take
+  // what they need; past half the Comment column the column stops growing.
+  for (const Case& c : std::vector<Case>{{"S1", 0.0},
+                                         {"2405200009", 20.0 - sampleWidth},
+                                         {"2024-03-15", 20.0 - sampleWidth},
+                                         {std::string(30, '7'), commentWidth / 2}}) {
+    ReportData data = Rows(3);
+    data.ReportSample[1] = c.longest;
+    data.ReportComment[0] = "Retest the sample tomorrow morning with a fresh kit";
+    const ReportPage page = GenerateReport(data, SelectInstrument(0), "now", metrics).pages.at(0);
+    const auto samples = Labels(page, "qrlvSample");
+    ASSERT_EQ(samples.size(), 3u);
+    EXPECT_NEAR(samples[1]->box.width, sampleWidth + c.extra, 1e-9) << c.longest;
+    EXPECT_EQ(samples[1]->lines, std::vector<std::string>{c.longest});
+    EXPECT_NEAR(Label(page, "QRLabel3").box.width, samples[1]->box.width, 0.01) << c.longest;
+    // The columns right of it move over; the Comment column gives the room.
+    EXPECT_NEAR(Labels(page, "qrlvRDRP")[1]->box.left, rdrpLeft + c.extra, 1e-9);
+    const auto comments = Labels(page, "qrlvComment");
+    EXPECT_NEAR(comments[0]->box.width, commentWidth - c.extra, 1e-9);
+    EXPECT_NEAR(comments[0]->box.Right(), kMarginLeftMm + 126.52 + commentWidth, 1e-9);
+    EXPECT_GT(comments[0]->lines.size(), 1u);  // the comment's words still wrap
+    // Only the cell past the widest column prints smaller, and on one line.
+    const bool shrunk = c.longest.size() == 30;
+    EXPECT_EQ(samples[1]->font.pointSize < 10.0, shrunk) << c.longest;
+    EXPECT_EQ(samples[0]->font.pointSize, 10.0);
+    EXPECT_LE(metrics.TextWidthMm(samples[1]->font, c.longest), samples[1]->box.width + 1e-9);
+    EXPECT_NEAR(Labels(page, "qrlvNO")[2]->box.top - Labels(page, "qrlvNO")[1]->box.top,
+                kDetailHeightMm, 1e-9);
+  }
+
+  // A 96-well run of barcodes takes the pages of one of short names.
+  ReportData barcodes = Rows(96), names = Rows(96);
+  for (int i = 0; i < 96; ++i) barcodes.ReportSample[i] = std::to_string(2405200000LL + i);
+  EXPECT_EQ(GenerateReport(barcodes, SelectInstrument(0), "now", metrics).pages.size(),
+            GenerateReport(names, SelectInstrument(0), "now", metrics).pages.size());
 }
 
 TEST(Report, WrapsAtBlanksAndLineBreaksAndBreaksLongWords) {

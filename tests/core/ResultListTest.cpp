@@ -163,6 +163,7 @@ TEST(ResultList, PlateClicksChooseTheRowAsTheInstrumentWritesWells) {
                         Case{kInstrumentAb7500, 12, 8, 0}}) {
     ViewerData v;
     v.instrument = SelectInstrument(c.instrument);
+    v.runInstrument = v.instrument;  // as the import records it
     FillTable(v, rows);
     v.gdIfState.currentRow = 3;
     const Changes changes = ClickPlateCell(v, c.col, c.row);

@@ -108,20 +108,39 @@ void TF_MAIN::shtv1MouseUp(const QString& path, const QPoint& globalPos) {
 void TF_MAIN::nmpOpenClick() {
   // The CFX96 import whatever instrument is chosen; the message line is not
   // emptied first.
-  RunOperations([&] { return OpenCfxFolder(data_, NarrowPath(popupPath_)); });
+  RunOperations([&] {
+    const int chosen = data_.gdIfState.currentRow;
+    const Changes changes = OpenCfxFolder(data_, NarrowPath(popupPath_));
+    return changes | ShowOpenedRun(data_, changes, chosen);
+  });
+}
+
+// docs/decisions.md, "The window says what it saved and what it shows".
+void TF_MAIN::gdListDblClick(int row) {
+  if (row < 1 || row >= data_.gdList.RowCount()) return;
+  const std::string summary = data_.gdList.Cell(0, row);
+  if (summary.empty()) return;
+  RunOperations([&] {
+    const int chosen = data_.gdIfState.currentRow;
+    const Changes changes = OpenCfxFolder(data_, summary);
+    return changes | ShowOpenedRun(data_, changes, chosen);
+  });
 }
 
 void TF_MAIN::RefreshTreeClick() {
   shtv1_->Refresh();
 }
 
-void TF_MAIN::OpenDroppedItems(const QStringList& paths) {
+void TF_MAIN::OpenDroppedItems(const QStringList& paths) { OpenNamedItems(paths, "were dropped"); }
+
+void TF_MAIN::OpenNamedItems(const QStringList& paths, const char* howNamed) {
   if (paths.isEmpty()) return;
   RunOperations([&] {
     Changes changes = OpenResultItem(data_, NarrowPath(paths.first()));
     if (paths.size() > 1 && data_.messageLine.empty()) {
-      data_.messageLine = NarrowPath(QString("%1 items were dropped; only the first was opened: %2")
+      data_.messageLine = NarrowPath(QString("%1 items %2; only the first was opened: %3")
                                          .arg(paths.size())
+                                         .arg(howNamed)
                                          .arg(QDir::toNativeSeparators(paths.first())));
       changes |= Change::MessageLine;
     }
@@ -129,14 +148,21 @@ void TF_MAIN::OpenDroppedItems(const QStringList& paths) {
   });
 }
 
-void TF_MAIN::SetStartupRequest(int instrumentIndex, const QString& path) {
-  startupInstrument_ = instrumentIndex;
-  startupPath_ = path;
+void TF_MAIN::SetStartupRequest(const ViewerArguments& request) { startupRequest_ = request; }
+
+void TF_MAIN::RunStartupRequest() { RunRequest(startupRequest_); }
+
+void TF_MAIN::RunRequest(const ViewerArguments& request) {
+  if (request.instrumentIndex >= 0) EquipmentClick(request.instrumentIndex);
+  OpenNamedItems(request.paths, "were named");
 }
 
-void TF_MAIN::RunStartupRequest() {
-  if (startupInstrument_ >= 0) EquipmentClick(startupInstrument_);
-  if (!startupPath_.isEmpty()) OpenDroppedItems({startupPath_});
+void TF_MAIN::TakeRequestOfAnotherStart(const ViewerArguments& request) {
+  // To the front, as the user asked for this window.
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+  RunGuarded([&] { RunRequest(request); });
 }
 
 void TF_MAIN::dragEnterEvent(QDragEnterEvent* event) {

@@ -46,6 +46,7 @@ void TF_MAIN::btnCSVClick() {
       AskOutputFile(this, settings_, data_.ExperimentFileName, "Export CSV", "csv", true);
   if (!path) return;
   WriteCsvFile(*path, CsvText(data_.gdIf.Grid()));
+  ShowSaved(data_.gdIf.DataRowCount(), *path);
 }
 
 // No question when the file exists: the table is appended as a new sheet.
@@ -62,8 +63,17 @@ void TF_MAIN::btnXLSClick() {
       continue;
     }
     ExportResultTableToXls(data_.gdIf.Grid(), *path, gdIf_->ShownWidths());
+    ShowSaved(data_.gdIf.DataRowCount(), *path);
     return;
   }
+}
+
+void TF_MAIN::ShowSaved(int rows, const std::string& path) {
+  // The whole path: the user sees where the file went, whatever the dialog
+  // proposed (docs/decisions.md, "The window says what it saved and what it
+  // shows").
+  data_.messageLine = "Saved " + std::to_string(rows) + (rows == 1 ? " row to " : " rows to ") + path;
+  ApplyChanges(Change::MessageLine);
 }
 
 }  // namespace veldra::app

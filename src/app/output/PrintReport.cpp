@@ -14,6 +14,15 @@
 
 namespace veldra::app {
 
+namespace {
+// The report's lines that hold a well.
+int ReportedRows(const ReportData& data) {
+  int rows = 0;
+  for (const std::string& well : data.ReportWell) rows += well.empty() ? 0 : 1;
+  return rows;
+}
+}  // namespace
+
 TF_Print::TF_Print(TF_MAIN& owner)
     : QObject(&owner), owner_(owner), printer_(QPrinter::HighResolution) {
   setObjectName("F_Print");
@@ -30,7 +39,7 @@ TF_Print::TF_Print(TF_MAIN& owner)
 }
 
 void TF_Print::QuickRep1BeforePrint(QPrinter* printer) {
-  PaintReport(*printer, data, owner_.data().instrument, ReportGenerationTime());
+  PaintReport(*printer, data, data.Instrument, ReportGenerationTime());
 }
 
 void TF_Print::ShowPreview() {
@@ -64,7 +73,8 @@ void TF_Print::SaveAsPdf() {
                                                         owner_.settings(), data.FileName, "Save as PDF",
                                                         "pdf", true);
   if (!path) return;
-  WriteReportPdf(data, owner_.data().instrument, *path);
+  WriteReportPdf(data, data.Instrument, *path);
+  owner_.ShowSaved(ReportedRows(data), *path);
 }
 
 // The print command: copies the table into the report form's data and shows
@@ -82,7 +92,8 @@ void TF_MAIN::PDFClick() {
   const std::optional<std::string> path =
       AskOutputFile(this, settings_, report.FileName, "Save as PDF", "pdf", true);
   if (!path) return;
-  WriteReportPdf(report, data_.instrument, *path);
+  WriteReportPdf(report, report.Instrument, *path);
+  ShowSaved(ReportedRows(report), *path);
 }
 
 }  // namespace veldra::app

@@ -12,7 +12,14 @@ namespace veldra::app {
 
 namespace {
 
+bool boxesRefused = false;
+
 void ShowBox(QMessageBox::Icon icon, const QString& text) {
+  if (boxesRefused) {
+    if (icon != QMessageBox::Critical)  // an error box has printed its text already
+      std::fprintf(stderr, "veldra-viewer: %s\n", text.toLocal8Bit().constData());
+    return;
+  }
   QMessageBox box(icon, kMessageTitle, text, QMessageBox::Ok, QApplication::activeWindow());
   box.setObjectName("MessageBox");
   box.exec();
@@ -33,6 +40,8 @@ void ShowErrorBox(const QString& text) {
 void ShowMessageBox(const QString& text) {
   ShowBox(QMessageBox::NoIcon, text);
 }
+
+void RefuseMessageBoxes() { boxesRefused = true; }
 
 void RunGuarded(const std::function<void()>& handler) {
   try {

@@ -14,6 +14,11 @@ void ShowErrorBox(const QString& text);
 // A plain message box with an OK button.
 void ShowMessageBox(const QString& text);
 
+// Once the program has been asked to end (a termination signal), no message
+// box is shown any more: the text goes to standard error only, and nothing
+// waits for an OK that nobody will give.
+void RefuseMessageBoxes();
+
 // Runs a handler; an error it raises (std::exception) is shown in the error
 // message box and the program goes on.
 void RunGuarded(const std::function<void()>& handler);

@@ -1,9 +1,11 @@
 #include "app/shell/MainWindow.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -45,6 +47,8 @@ namespace veldra::app {
 
 namespace {
 
+constexpr char kWindowTitle[] = "VELDRA Viewer";
+
 // The window's size as designed.
 constexpr int kDesignWidth = 1562;
 constexpr int kDesignHeight = 860;
@@ -66,7 +70,7 @@ GridView* MakeGrid(const QString& name, const TextGrid* grid, QWidget* parent,
 TF_MAIN::TF_MAIN(TGlobalVar& settings, QWidget* parent)
     : QMainWindow(parent), settings_(settings) {
   setObjectName("F_Main");
-  setWindowTitle("VELDRA Viewer");
+  setWindowTitle(kWindowTitle);
   setWindowIcon(AppIcon());
   setFont(DesignFont(11));
   resize(kDesignWidth, kDesignHeight);
@@ -137,9 +141,7 @@ QWidget* TF_MAIN::BuildHeaderStrip() {
 
 QWidget* TF_MAIN::BuildInstrumentGroup(QWidget* parent) {
   QFrame* group = MakePanel("Panel32", parent, QColor(192, 192, 192));
-  group->setFixedWidth(164);
   QLabel* caption = MakeCaptionPanel("Panel15", group, "Instrument Info");
-  caption->setGeometry(0, 0, 165, 26);
   caption->setAlignment(Qt::AlignCenter);
 
   cmbxINM_ = new QComboBox(group);
@@ -150,11 +152,24 @@ QWidget* TF_MAIN::BuildInstrumentGroup(QWidget* parent) {
   for (const char* item : kInstrumentItems) cmbxINM_->addItem(item);
   cmbxINM_->setCurrentIndex(-1);
   cmbxINM_->setEditText("CFX 96");
-  cmbxINM_->setGeometry(0, 26, 87, 20);
 
   edINM_ = new QLineEdit("CFX96", group);
   edINM_->setObjectName("edINM");
-  edINM_->setGeometry(85, 26, 79, 20);
+
+  // The designed 87 and 79 pixels, or as wide as the longest item needs in
+  // the fonts installed ("AB Fast 7500" must not scroll out of sight):
+  // docs/decisions.md, "One tinted cell on the plate, and the whole
+  // instrument name".
+  int longest = 0;
+  for (const char* item : kInstrumentItems)
+    longest = std::max(longest, edINM_->fontMetrics().horizontalAdvance(QString(item)));
+  cmbxINM_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  const int comboWidth = std::max(87, cmbxINM_->sizeHint().width());
+  const int editWidth = std::max(79, longest + 10);
+  cmbxINM_->setGeometry(0, 26, comboWidth, 20);
+  edINM_->setGeometry(comboWidth - 2, 26, editWidth, 20);
+  group->setFixedWidth(comboWidth - 2 + editWidth);
+  caption->setGeometry(0, 0, comboWidth - 1 + editWidth, 26);
 
   connect(cmbxINM_, &QComboBox::activated, this, Guarded([this](int) { cmbxINMChange(); }));
   connect(cmbxINM_->lineEdit(), &QLineEdit::textEdited, this,
@@ -254,6 +269,9 @@ QWidget* TF_MAIN::BuildLeftColumn() {
   // Each path whole as its tooltip: the columns show only their start.
   gdList_->Model()->SetToolTip(
       [this](int col, int row) { return FromNarrow(data_.gdList.Cell(col, row)); });
+  // A double click opens the row's run, as "열기" opens a folder's.
+  connect(gdList_, &QAbstractItemView::doubleClicked, this,
+          Guarded([this](const QModelIndex& index) { gdListDblClick(index.row() + 1); }));
   column->addWidget(gdList_, 1);
   return left;
 }
@@ -407,11 +425,17 @@ void TF_MAIN::WireCore() {
 // ---------------------------------------------------------------- changes
 
 void TF_MAIN::ApplyChanges(Changes changes) {
+  // The row the operation chose: the list's own handlers, run when a shorter
+  // table moves the view's current cell, must not replace it.
+  const ResultListState chosen = data_.gdIfState;
   if (changes.Has(Change::ResultList)) {
     gdIf_->Update();
     ShowSortIndicator(false);
   }
-  if (changes.Has(Change::ResultListCurrent)) ShowResultListState();
+  if (changes.Has(Change::ResultListCurrent)) {
+    data_.gdIfState = chosen;
+    ShowResultListState();
+  }
   if (changes.Has(Change::Counters)) {
     TPcnt_->setText(QString::number(data_.gdIf.PosCount()));
     TNCNT_->setText(QString::number(data_.gdIf.NegCount()));
@@ -422,9 +446,9 @@ void TF_MAIN::ApplyChanges(Changes changes) {
     gdHole_->setCurrentIndex(gdHole_->Model()->index(plate.currentRow - 1, plate.currentCol - 1));
   }
   if (changes.Has(Change::RawRows)) gdRaw_->Update();
-  if (changes.Has(Change::Curves)) {
+  if (changes.Has(Change::Curves) || changes.Has(Change::Instrument)) {
     Chart1_->SetAxisTitles("Cycle",
-                           QString::fromUtf8(FamilyTable(data_.instrument.family).curveValueTitle));
+                           QString::fromUtf8(FamilyTable(ShownInstrument(data_).family).curveValueTitle));
     Chart1_->Update();
   }
   if (changes.Has(Change::ResultSetList)) {
@@ -443,8 +467,17 @@ void TF_MAIN::ApplyChanges(Changes changes) {
   }
   if (changes.Has(Change::MessageLine)) messageLine_->setText(FromNarrow(data_.messageLine));
   if (changes.Has(Change::ResultList) || changes.Has(Change::Counters) ||
-      changes.Has(Change::ExperimentFileName) || changes.Has(Change::Instrument))
+      changes.Has(Change::ExperimentFileName) || changes.Has(Change::Instrument)) {
     ShowRunStrip();
+    ShowWindowTitle();
+  }
+}
+
+void TF_MAIN::ShowWindowTitle() {
+  const std::string path = ShownRunPath(data_);
+  const QString file = QFileInfo(FromNarrow(path)).fileName();
+  setWindowTitle(file.isEmpty() ? QString(kWindowTitle) : file + " - " + kWindowTitle);
+  setWindowFilePath(FromNarrow(path));
 }
 
 void TF_MAIN::ShowRunStrip() {

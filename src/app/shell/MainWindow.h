@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/shell/CommandLine.h"
 #include "core/data/Changes.h"
 #include "core/data/Color.h"
 #include "core/data/ViewerData.h"
@@ -71,16 +72,26 @@ class TF_MAIN : public QMainWindow {
   // A right click on the tree: the item it applies to and where the menu goes.
   void shtv1MouseUp(const QString& path, const QPoint& globalPos);
   void nmpOpenClick();
+  // A double click on row `row` of the result-set list (1 = first data row):
+  // the CFX96 import opens the run of its Summary, whatever instrument is
+  // chosen, as "열기" does.
+  void gdListDblClick(int row);
+  // "Saved 96 rows to <path>" on the message line after an export.
+  void ShowSaved(int rows, const std::string& path);
   void RefreshTreeClick();
   // The folder picker: on confirmation `path` becomes the chosen folder with
   // its trailing separator and the result is true.
   bool SelectFolder(QString& path);
   // Opens a run named outside the tree (a drop, the command line) as a double
-  // click on it would.
+  // click on it would: the first of paths; the message line says when there
+  // were more.
   void OpenDroppedItems(const QStringList& paths);
   // What the command line asks for once the show sequence has run: an
-  // instrument to choose (-1: none) and an item to open (empty: none).
-  void SetStartupRequest(int instrumentIndex, const QString& path);
+  // instrument to choose (-1: none) and the items named (the first opened).
+  void SetStartupRequest(const ViewerArguments& request);
+  // What a second start's command line asks for: the window comes to the
+  // front and carries it out as its own command line's.
+  void TakeRequestOfAnotherStart(const ViewerArguments& request);
   QString popupPath() const { return popupPath_; }
 
   // --- output ---
@@ -129,6 +140,8 @@ class TF_MAIN : public QMainWindow {
   void ApplyChanges(Changes changes);
   // The run strip above the result list, from the result table.
   void ShowRunStrip();
+  // The window title: the file of the shown run, then the program's name.
+  void ShowWindowTitle();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -178,9 +191,10 @@ class TF_MAIN : public QMainWindow {
   QMenu* PopupMenu1_ = nullptr;
   QString popupPath_;        // the item the popup menu was opened for
   QString lastBrowsedFolder_;  // where FILE > PATH's browser opens next
-  int startupInstrument_ = -1;
-  QString startupPath_;
+  ViewerArguments startupRequest_;
   void RunStartupRequest();
+  void RunRequest(const ViewerArguments& request);
+  void OpenNamedItems(const QStringList& paths, const char* howNamed);
   FolderTree* shtv1_ = nullptr;
   GridView* gdList_ = nullptr;
   // centre

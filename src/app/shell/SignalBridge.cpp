@@ -5,6 +5,8 @@
 #include <QSocketNotifier>
 #include <QWidget>
 
+#include "app/shell/ErrorReport.h"
+
 #ifndef _WIN32
 #include <errno.h>
 #include <fcntl.h>
@@ -44,14 +46,16 @@ void CatchTerminationSignals() {
   ::sigaction(SIGINT, &action, nullptr);
 }
 
-SignalBridge::SignalBridge(QWidget* window) : QObject(window), window_(window) {
+SignalBridge::SignalBridge(QWidget* window) : QObject(qApp), window_(window) {
   if (signalPipe[0] < 0) return;
   notifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, [this] {
     char buffer[16];
     [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], buffer, sizeof buffer);
     // A message box waiting for its OK would keep the program alive after
-    // the window has gone: such boxes are dismissed first.
+    // the window has gone: such boxes are dismissed, and none opens any more
+    // (the handler a dismissed box returns to may want to show the next).
+    RefuseMessageBoxes();
     while (QWidget* modal = QApplication::activeModalWidget()) {
       if (auto* dialog = qobject_cast<QDialog*>(modal))
         dialog->done(QDialog::Rejected);
@@ -59,12 +63,15 @@ SignalBridge::SignalBridge(QWidget* window) : QObject(window), window_(window) {
         modal->close();
       if (QApplication::activeModalWidget() == modal) break;
     }
-    window_->close();
+    if (window_) window_->close();
+    // Whatever other window is still open (the report's preview), the event
+    // loop ends; the settings are written after it, as at every shutdown.
+    QApplication::quit();
   });
 }
 #else
 void CatchTerminationSignals() {}
-SignalBridge::SignalBridge(QWidget* window) : QObject(window), window_(window) {}
+SignalBridge::SignalBridge(QWidget* window) : QObject(qApp), window_(window) {}
 #endif
 
 }  // namespace veldra::app

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 class QSocketNotifier;
-class QWidget;
 
 namespace veldra::app {
 
@@ -14,7 +15,10 @@ namespace veldra::app {
 // Does nothing on Windows.
 void CatchTerminationSignals();
 
-// Closes `window` when a termination request arrives, in the event loop.
+// Closes `window` when a termination request arrives, in the event loop. It
+// belongs to the application, not to the window: a box shown at shutdown,
+// after the window has gone (the settings could not be written), must not
+// keep the program from ending either.
 class SignalBridge : public QObject {
   Q_OBJECT
 
@@ -22,7 +26,7 @@ class SignalBridge : public QObject {
   explicit SignalBridge(QWidget* window);
 
  private:
-  QWidget* window_;
+  QPointer<QWidget> window_;
   QSocketNotifier* notifier_ = nullptr;
 };
 

@@ -110,6 +110,9 @@ void TF_MAIN::WireResultViews() {
   connect(gdHole_, &QAbstractItemView::clicked, this, Guarded([this](const QModelIndex& index) {
             gdHoleClickCell(index.row() + 1, index.column() + 1);
           }));
+  // The plate's headers choose nothing.
+  gdHole_->horizontalHeader()->setSectionsClickable(false);
+  gdHole_->verticalHeader()->setSectionsClickable(false);
   gdHole_->Model()->SetToolTip([this](int col, int row) {
     return FromNarrow(PlateWellToolTip(data_, col, row));
   });
@@ -165,8 +168,14 @@ void TF_MAIN::ShowResultListState() {
   TextGridModel* model = gdIf_->Model();
   const int col = std::max(0, gdIf_->currentIndex().column());
   const QModelIndex current = model->index(state.currentRow - 1, col);
-  if (!current.isValid()) return;
   QItemSelectionModel* selection = gdIf_->selectionModel();
+  if (state.currentRow < 1) {
+    // No row chosen: none is tinted either.
+    selection->clearSelection();
+    selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    return;
+  }
+  if (!current.isValid()) return;
   selection->setCurrentIndex(current,
                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   const QModelIndex top = model->index(state.selectionTop - 1, 0);
@@ -190,7 +199,11 @@ void TF_MAIN::ShowSortIndicator(bool shown) {
 // ---------------------------------------------------------------- plate map
 
 void TF_MAIN::gdHoleClickCell(int row, int col) {
-  RunOperations([&] { return ClickPlateCell(data_, col, row); });
+  // The view's own current cell follows the click; it goes back to the
+  // outlined well when the click chose nothing, so one cell is tinted
+  // (docs/decisions.md, "One tinted cell on the plate, and the whole
+  // instrument name").
+  RunOperations([&] { return ClickPlateCell(data_, col, row) | Change::PlateMap; });
 }
 
 }  // namespace veldra::app

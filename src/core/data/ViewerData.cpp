@@ -10,6 +10,14 @@ TextGrid MakeReferenceTable() {
   return grid;
 }
 
+const SelectedInstrument& ShownInstrument(const ViewerData& data) {
+  return data.gdIf.DataRowCount() > 0 ? data.runInstrument : data.instrument;
+}
+
+std::string ShownRunPath(const ViewerData& data) {
+  return data.gdIf.DataRowCount() > 0 ? data.resultWorkbook : std::string();
+}
+
 ViewerData::ViewerData()
     : gdXls1(100, 10), gdList(2, 2), gdTemp(100, 10), gdRefer(MakeReferenceTable()) {
   gdList.SetFixedRows(1);

@@ -47,6 +47,11 @@ struct ViewerData {
   std::string resultWorkbook;
   std::string curveWorkbook;
   SelectedInstrument instrument;
+  // The instrument the run in gdIf was read with, set by the import that fills
+  // the table: the run's views go by it (and by resultWorkbook), whatever the
+  // combo box selects later. See docs/decisions.md, "The screen names the
+  // instrument the run was read with".
+  SelectedInstrument runInstrument;
 
   // The workbook object, made by the first CFX96 load that needs it.
   std::unique_ptr<WorkbookFile> workbook;
@@ -55,6 +60,13 @@ struct ViewerData {
   // out: the window shows the hourglass cursor meanwhile.
   std::function<void(bool busy)> onBusy;
 };
+
+// The instrument whose run the views show: the one the run in the result
+// table was read with, or the selected one while the table holds no run.
+const SelectedInstrument& ShownInstrument(const ViewerData& data);
+
+// The workbook the shown run was read from; empty while the table holds no run.
+std::string ShownRunPath(const ViewerData& data);
 
 // The reference table gdRefer as it starts: 6 columns by 10 rows (a header
 // and 9 rows, never resized), the header CASE, RdRp, E, IC, Result, Comment.

@@ -42,6 +42,11 @@ Changes LoadAbResults(ViewerData& data, const std::string& path) {
   const InstrumentFamilyTable& family = FamilyTable(InstrumentFamily::Ab7500);
   ResultTable& gdIf = data.gdIf;
   Changes changes = ResetResultTable(data);
+  // The AB 7500 item selected (7500 or 7500 Fast), or the 7500 when the
+  // family was chosen otherwise.
+  data.runInstrument = data.instrument.family == InstrumentFamily::Ab7500
+                           ? data.instrument
+                           : SelectInstrument(kInstrumentAb7500);
   data.ExperimentFileName.clear();
   changes |= Change::ExperimentFileName;
   if (!platform::IsExistingFile(path)) return changes;

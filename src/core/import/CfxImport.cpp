@@ -190,6 +190,7 @@ Changes OpenCfxFolder(ViewerData& data, const std::string& pathIn) {
 
 Changes LoadCfxSummary(ViewerData& data, const std::string& path) {
   Changes changes = ResetResultTable(data);
+  data.runInstrument = SelectInstrument(kInstrumentCfx96);
   if (!platform::IsExistingFile(path)) return changes;
   if (!data.workbook) data.workbook = std::make_unique<WorkbookFile>();
   data.workbook->Open(path);

@@ -2,19 +2,28 @@
 
 #include "core/import/AbImport.h"
 #include "core/import/CfxImport.h"
+#include "core/views/ResultList.h"
 
 namespace veldra {
 
 Changes OpenResultItem(ViewerData& data, const std::string& path) {
+  const int chosen = data.gdIfState.currentRow;
   data.messageLine.clear();
-  const Changes changes = Change::MessageLine;
+  Changes changes = Change::MessageLine;
   switch (data.instrument.family) {
     case InstrumentFamily::Cfx96:
-      return changes | OpenCfxFolder(data, path);
+      changes |= OpenCfxFolder(data, path);
+      break;
     case InstrumentFamily::Ab7500:
-      return changes | OpenAbFile(data, path);
+      changes |= OpenAbFile(data, path);
+      break;
   }
-  return changes;
+  return changes | ShowOpenedRun(data, changes, chosen);
+}
+
+Changes ShowOpenedRun(ViewerData& data, Changes importChanges, int chosenBefore) {
+  if (!importChanges.Has(Change::ResultList)) return {};
+  return ChooseResultRowAfterImport(data, chosenBefore);
 }
 
 }  // namespace veldra

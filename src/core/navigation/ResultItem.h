@@ -10,6 +10,13 @@ namespace veldra {
 // Opens a folder-tree entry with the import of the selected instrument, as a
 // double click does: the message line is emptied first, then the CFX96 opens
 // the folder (or the folder of a file) and the AB 7500 family the workbook.
+// A run read into the result table shows its chosen row (ShowOpenedRun).
 Changes OpenResultItem(ViewerData& data, const std::string& path);
+
+// After an import that made changes importChanges: when it rebuilt the result
+// table, the row current before it (chosenBefore), or else the first row, is
+// chosen and shown (no row, for a table without a run); otherwise nothing
+// changes.
+Changes ShowOpenedRun(ViewerData& data, Changes importChanges, int chosenBefore);
 
 }  // namespace veldra

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "core/table/ResultColumns.h"
 #include "core/views/Palette.h"
@@ -144,8 +145,59 @@ PageHeader MakePageHeader(const ReportData& data, const ReportMetrics& metrics) 
   return header;
 }
 
+// The columns of a report: the Sample column as wide as its longest text
+// needs, within what the Comment column gives up. See docs/decisions.md,
+// "A sample ID prints on one line".
+struct ColumnPlan {
+  double sampleExtra = 0;  // added to the Sample column, taken from the Comment column
+  // The places of a header or detail label with the widened Sample column.
+  LabelPlace Place(const LabelPlace& designed, std::size_t index) const {
+    LabelPlace p = designed;
+    if (index == kSampleIndex) p.width += sampleExtra;
+    if (index > kSampleIndex) p.left += sampleExtra;
+    if (index == kCommentIndex) p.width = std::max(0.0, p.width - sampleExtra);
+    return p;
+  }
+  static constexpr std::size_t kSampleIndex = 2;
+  static constexpr std::size_t kCommentIndex = 7;
+};
+
+// The Comment column keeps at least this share of its width.
+constexpr double kCommentShareKept = 0.5;
+// A sample text wider than the widest Sample column is printed smaller, down
+// to this size; past it, it wraps.
+constexpr double kSmallestSamplePoints = 6.0;
+
+ColumnPlan PlanColumns(const ReportData& data, const ReportMetrics& metrics) {
+  const double designed = kDetailLabels[ColumnPlan::kSampleIndex].width;
+  const double limit = kDetailLabels[ColumnPlan::kCommentIndex].width * (1 - kCommentShareKept);
+  double widest = 0;
+  for (const std::string& sample : data.ReportSample)
+    for (std::string_view line : Split(sample, '\n'))
+      widest = std::max(widest, metrics.TextWidthMm(kDetailFont, line));
+  ColumnPlan plan;
+  plan.sampleExtra = std::clamp(widest - designed, 0.0, limit);
+  return plan;
+}
+
+// The font of one Sample cell: the report font, or a smaller one where the
+// text is wider than the column even at its widest.
+ReportFont SampleFont(std::string_view text, double widthMm, const ReportMetrics& metrics) {
+  ReportFont font = kDetailFont;
+  const double width = metrics.TextWidthMm(font, text);
+  if (width <= widthMm + 1e-9 || text.find('\n') != std::string_view::npos) return font;
+  // Half points, from the size the ratio gives down to the first that fits.
+  double size = std::floor(kDetailFont.pointSize * widthMm / width * 2) / 2;
+  for (; size > kSmallestSamplePoints; size -= 0.5) {
+    font.pointSize = size;
+    if (metrics.TextWidthMm(font, text) <= widthMm + 1e-9) return font;
+  }
+  font.pointSize = kSmallestSamplePoints;
+  return font;
+}
+
 void AddColumnHeader(ReportPage& page, double top, const std::array<std::string, 3>& cqCaptions,
-                     const ReportMetrics& metrics) {
+                     const ColumnPlan& plan, const ReportMetrics& metrics) {
   page.shapes.push_back({ReportShapeKind::kColumnHeader,
                          {kMarginLeftMm, top, kBandWidthMm, kColumnHeaderHeightMm},
                          kReportHeaderFill,
@@ -154,7 +206,7 @@ void AddColumnHeader(ReportPage& page, double top, const std::array<std::string,
                                                cqCaptions[0], cqCaptions[1], cqCaptions[2],
                                                "Result",      "Comment"};
   for (std::size_t i = 0; i < kColumnLabels.size(); ++i) {
-    const LabelPlace& p = kColumnLabels[i];
+    const LabelPlace p = plan.Place(kColumnLabels[i], i);
     page.labels.push_back(MakeLabel(
         p.name, {kMarginLeftMm + p.left, top + kColumnLabelTopMm, p.width, kLabelHeightMm},
         kColumnFont, p.align, {captions[i]}, metrics));
@@ -169,23 +221,27 @@ struct DetailLine {
   double height;
 };
 
-DetailLine FillDetailRow(const ReportData& data, int ReportIndex, const ReportMetrics& metrics) {
+DetailLine FillDetailRow(const ReportData& data, int ReportIndex, const ColumnPlan& plan,
+                         const ReportMetrics& metrics) {
   const std::array<const std::vector<std::string>*, 8> columns = {
       &data.ReportNo,  &data.ReportWell, &data.ReportSample, &data.ReportRdRp,
       &data.ReportE,   &data.ReportIC,   &data.ReportResult, &data.ReportComment};
   DetailLine line;
   double tallest = kLabelHeightMm;
   for (std::size_t i = 0; i < kDetailLabels.size(); ++i) {
-    const LabelPlace& p = kDetailLabels[i];
+    const LabelPlace p = plan.Place(kDetailLabels[i], i);
     const std::vector<std::string>& column = *columns[i];
     const std::string text =
         ReportIndex < static_cast<int>(column.size()) ? column[ReportIndex] : std::string();
-    std::vector<std::string> lines = WrapReportText(text, p.width, kDetailFont, metrics);
+    const ReportFont font =
+        i == ColumnPlan::kSampleIndex ? SampleFont(text, p.width, metrics) : kDetailFont;
+    std::vector<std::string> lines = WrapReportText(text, p.width, font, metrics);
+    // A line of the smaller font still takes the report font's height.
     const double height = std::max(
         kLabelHeightMm, metrics.LineHeightMm(kDetailFont) * static_cast<double>(lines.size()));
     tallest = std::max(tallest, height);
     line.labels.push_back(MakeLabel(p.name, {kMarginLeftMm + p.left, kDetailLabelTopMm, p.width, height},
-                                    kDetailFont, p.align, std::move(lines), metrics));
+                                    font, p.align, std::move(lines), metrics));
   }
   line.height = kDetailLabelTopMm + tallest + kDetailBottomGapMm;
   return line;
@@ -222,6 +278,7 @@ ReportData CopyReportData(const ViewerData& viewer) {
   ReportData data;
   data.FileName = viewer.ExperimentFileName;
   data.Validity = SummarizeRun(viewer).validity;
+  data.Instrument = ShownInstrument(viewer);
   data.ReportRowCount = std::max(0, table.RowCount() - 1);
   const std::array<std::pair<std::vector<std::string>*, int>, 8> columns = {{
       {&data.ReportNo, kColNo},
@@ -289,6 +346,7 @@ ReportLayout GenerateReport(const ReportData& data, const SelectedInstrument& in
                             const std::string& generatedAt, const ReportMetrics& metrics) {
   const std::array<std::string, 3> cqCaptions = PrepareHeaderCaptions(instrument);
   const PageHeader header = MakePageHeader(data, metrics);
+  const ColumnPlan plan = PlanColumns(data, metrics);
   const double footerTop = kPageHeightMm - kMarginBottomMm - kPageFooterHeightMm;
   const double bodyTop = kMarginTopMm + header.height + kColumnHeaderHeightMm;
 
@@ -296,12 +354,12 @@ ReportLayout GenerateReport(const ReportData& data, const SelectedInstrument& in
   auto newPage = [&] {
     ReportPage& page = layout.pages.emplace_back();
     page.labels = header.labels;
-    AddColumnHeader(page, kMarginTopMm + header.height, cqCaptions, metrics);
+    AddColumnHeader(page, kMarginTopMm + header.height, cqCaptions, plan, metrics);
   };
   newPage();
   double y = bodyTop;
   for (int index = 0; index < data.ReportRowCount; ++index) {
-    DetailLine line = FillDetailRow(data, index, metrics);
+    DetailLine line = FillDetailRow(data, index, plan, metrics);
     if (y + line.height > footerTop && !layout.pages.back().entries.empty()) {
       newPage();
       y = bodyTop;

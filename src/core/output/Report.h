@@ -33,9 +33,12 @@ struct ReportData {
       ReportResult, ReportComment;
   // The detail lines to print: the table's row count minus 1 (its header).
   std::int32_t ReportRowCount = 0;
+  // The instrument the run was read with, for the Cq captions.
+  SelectedInstrument Instrument;
 };
 
-// The print command's copy: the file name, the control validity and the eight printed columns of
+// The print command's copy: the file name, the control validity, the run's
+// instrument and the eight printed columns of
 // every data row. The header row is not copied, nor Barcode, ID, Name and
 // Cont/Task. The empty table (a header and one empty row) gives one empty line.
 ReportData CopyReportData(const ViewerData& viewer);

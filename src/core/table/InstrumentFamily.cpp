@@ -57,8 +57,9 @@ const InstrumentFamilyTable& FamilyTable(InstrumentFamily family) {
 // See docs/decisions.md, "CFX96 Summary columns found by their headers".
 RecordColumns FindSummaryColumns(const TextGrid& grid, int headerRow) {
   RecordColumns cols = FamilyTable(InstrumentFamily::Cfx96).recordColumns;
-  const std::array<std::pair<const char*, int*>, 5> fields = {{{"Well", &cols.well},
+  const std::array<std::pair<const char*, int*>, 6> fields = {{{"Well", &cols.well},
                                                                {"Fluor", &cols.dye},
+                                                               {"Target", &cols.target},
                                                                {"Content", &cols.content},
                                                                {"Sample", &cols.sample},
                                                                {"Cq", &cols.cq}}};

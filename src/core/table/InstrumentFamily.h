@@ -87,8 +87,8 @@ struct InstrumentFamilyTable {
 const InstrumentFamilyTable& FamilyTable(InstrumentFamily family);
 
 // The CFX96 Summary's columns found by their header texts in the header row;
-// a header that is not there keeps the classic column (B..F). The import's
-// records and a well's raw rows read the same columns.
+// a header that is not there keeps the classic column (B..F; Target: none).
+// The import's records and a well's raw rows read the same columns.
 RecordColumns FindSummaryColumns(const TextGrid& grid, int headerRow);
 
 }  // namespace veldra

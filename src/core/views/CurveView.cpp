@@ -85,8 +85,7 @@ Changes ShowCfxRawRows(ViewerData& data, const std::string& well) {
   const TextGrid& source =
       data.gdWbFlex.SheetCount() > 0 ? data.gdWbFlex.SheetGrid(0) : data.gdXls1;
   const InstrumentFamilyTable& family = FamilyTable(InstrumentFamily::Cfx96);
-  RecordColumns cols = FindSummaryColumns(source, SummaryHeaderRow(source));
-  cols.target = -1;
+  const RecordColumns cols = FindSummaryColumns(source, SummaryHeaderRow(source));
   return ShowRawRowsFrom(data, source, family.firstRawRow, cols, well);
 }
 
@@ -97,7 +96,7 @@ Changes ShowAbRawRows(ViewerData& data, const std::string& well) {
 }
 
 Changes ShowRawRows(ViewerData& data, const std::string& well) {
-  return data.instrument.family == InstrumentFamily::Cfx96 ? ShowCfxRawRows(data, well)
+  return ShownInstrument(data).family == InstrumentFamily::Cfx96 ? ShowCfxRawRows(data, well)
                                                            : ShowAbRawRows(data, well);
 }
 
@@ -178,7 +177,7 @@ Changes DrawAbCurves(ViewerData& data, const std::string& well) {
 }
 
 Changes DrawCurves(ViewerData& data, const std::string& well) {
-  return DrawCurvesOf(data, data.instrument.family, well);
+  return DrawCurvesOf(data, ShownInstrument(data).family, well);
 }
 
 }  // namespace veldra

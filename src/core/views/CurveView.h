@@ -14,11 +14,11 @@ Changes ClearRawGrid(ViewerData& data);
 // The raw rows of well W: every row of the instrument's result sheet whose
 // well is W, as the export has it (Well, Fluor, Target, Content, Sample, Cq).
 // An empty W, or a well with no row, leaves the header and one empty row.
-// CFX96: the Summary's first sheet, its columns found by their headers; the
-// Target column stays empty. AB 7500: the "Results" sheet from row 9 on.
+// CFX96: the Summary's first sheet, its columns found by their headers (a
+// Summary without a "Target" header leaves that column empty). AB 7500: the "Results" sheet from row 9 on.
 Changes ShowCfxRawRows(ViewerData& data, const std::string& well);
 Changes ShowAbRawRows(ViewerData& data, const std::string& well);
-// The variant of the selected instrument.
+// The variant of the instrument the shown run was read with.
 Changes ShowRawRows(ViewerData& data, const std::string& well);
 
 // Removes every point of every curve series; the series and the axes stay.
@@ -57,7 +57,7 @@ std::vector<CurvePoint> CurvePoints(const std::vector<std::string>& list,
 // before; otherwise the series are replaced and the axes shown again.
 Changes DrawCfxCurves(ViewerData& data, const std::string& well);
 Changes DrawAbCurves(ViewerData& data, const std::string& well);
-// The variant of the selected instrument.
+// The variant of the instrument the shown run was read with.
 Changes DrawCurves(ViewerData& data, const std::string& well);
 
 }  // namespace veldra

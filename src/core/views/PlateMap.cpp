@@ -95,7 +95,7 @@ std::string WellOfCell(const ViewerData& data, int col, int row) {
   if (row < 1) return {};
   const std::string& letter = data.gdHole.grid.Cell(0, row);
   const std::string& number = data.gdHole.grid.Cell(col, 0);
-  const int digits = FamilyTable(data.instrument.family).wellColumnDigits;
+  const int digits = FamilyTable(ShownInstrument(data).family).wellColumnDigits;
   return letter + (digits > 0 ? PadLeft(number, "0", digits) : number);
 }
 

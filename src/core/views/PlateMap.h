@@ -17,7 +17,7 @@ Changes PaintPlateMap(ViewerData& data);
 Changes MarkPlateWell(ViewerData& data, const std::string& well);
 
 // The well text of a plate cell (empty for the header row), its column
-// number padded as the selected instrument writes wells (A01 or A1).
+// number padded as the shown run's instrument writes wells (A01 or A1).
 std::string WellOfCell(const ViewerData& data, int col, int row);
 
 // Plate column and row of a well text, or nothing when it has no cell.
@@ -29,7 +29,7 @@ std::optional<std::pair<int, int>> WellToCell(const std::string& well);
 Changes SelectResultByWell(ViewerData& data, const std::string& well);
 
 // A click on a plate cell: a well cell chooses its result row (the well text
-// padded as the selected instrument writes wells); the header row, the
+// padded as the shown run's instrument writes wells); the header row, the
 // row-header column and a well with no row change nothing.
 Changes ClickPlateCell(ViewerData& data, int col, int row);
 

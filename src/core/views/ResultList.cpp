@@ -128,6 +128,7 @@ std::string SelectedRowsText(const ViewerData& data) {
   const TextGrid& gdIf = data.gdIf.Grid();
   const ResultListState& state = data.gdIfState;
   std::string text;
+  if (state.selectionBottom < 1) return text;
   auto line = [&](int r) {
     bool first = true;
     for (int c = 0; c < kResultColumnCount; ++c) {
@@ -162,9 +163,24 @@ Changes ResetResultTable(ViewerData& data) {
   data.gdIf.ResetResultTable();
   data.resultWorkbook.clear();
   data.curveWorkbook.clear();
+  // No row stays chosen without its views: docs/decisions.md, "An opened run
+  // shows its chosen row".
+  ResultListState& state = data.gdIfState;
+  state.currentRow = state.selectionTop = state.selectionBottom = 0;
   for (WorkbookView* book : {&data.gdWbFlex, &data.gdGXls, &data.gdBook2}) book->RemoveAllSheets();
-  return Change::ResultList | Change::Counters | Change::Workbooks | ClearPlateMap(data) |
-         ClearRawGrid(data) | ClearChartSeries(data);
+  return Change::ResultList | Change::ResultListCurrent | Change::Counters | Change::Workbooks |
+         ClearPlateMap(data) | ClearRawGrid(data) | ClearChartSeries(data);
+}
+
+Changes ChooseResultRowAfterImport(ViewerData& data, int wanted) {
+  const TextGrid& gdIf = data.gdIf.Grid();
+  auto hasWell = [&](int row) { return row >= 1 && row < gdIf.RowCount() && !gdIf.Cell(kColWell, row).empty(); };
+  const int row = hasWell(wanted) ? wanted : hasWell(1) ? 1 : 0;
+  ResultListState& state = data.gdIfState;
+  state.currentRow = state.selectionTop = state.selectionBottom = row;
+  Changes changes = Change::ResultListCurrent;
+  if (row > 0) changes |= ShowResultRow(data, row);
+  return changes;
 }
 
 Changes ClearResultSetList(ViewerData& data) {

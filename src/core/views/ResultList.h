@@ -39,7 +39,7 @@ Changes ShowResultRow(ViewerData& data, int row);
 Changes ResultSelectionChanged(ViewerData& data, int top, int bottom);
 
 // The selected rows (gdIfState) with the header, as tab-separated lines of
-// the columns the list shows.
+// the columns the list shows; empty when no row is selected.
 std::string SelectedRowsText(const ViewerData& data);
 
 // Empties every cell of the result list below its header row; the row count
@@ -49,9 +49,15 @@ Changes ClearResultList(ViewerData& data);
 // Resets the result table (header and one empty row, counters 0) and empties
 // with it everything that shows the run it held: the plate map, the raw rows,
 // the curves, the workbook views and the names of the workbooks it was read
-// from. See docs/decisions.md, "A reset table
+// from. No row is chosen afterwards. See docs/decisions.md, "A reset table
 // takes the old run off the screen".
 Changes ResetResultTable(ViewerData& data);
+
+// After an import: row `wanted` (the row current before it) is chosen and
+// shown in every view when it holds a well, else the first row when it does;
+// otherwise no row is chosen. See docs/decisions.md, "An opened run shows its
+// chosen row".
+Changes ChooseResultRowAfterImport(ViewerData& data, int wanted);
 
 // Empties every cell of the result-set list below its header; row 1 current.
 Changes ClearResultSetList(ViewerData& data);

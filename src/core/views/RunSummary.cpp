@@ -41,7 +41,7 @@ Explanation ExplainResultRow(const TextGrid& gdIf, InstrumentFamily family, int 
 std::string ResultToolTip(const ViewerData& data, int row) {
   const TextGrid& g = data.gdIf.Grid();
   if (!HasWell(g, row)) return {};
-  const Explanation x = ExplainResultRow(g, data.instrument.family, row);
+  const Explanation x = ExplainResultRow(g, ShownInstrument(data).family, row);
   std::string text = ExplanationText(x);
   const std::string& shown = g.Cell(kColResult, row);
   const std::string computed = x.verdict ? x.verdict->result : std::string();
@@ -53,7 +53,8 @@ std::string ResultToolTip(const ViewerData& data, int row) {
 RunSummary SummarizeRun(const ViewerData& data) {
   RunSummary s;
   s.name = data.ExperimentFileName;
-  const int index = data.instrument.index;
+  const SelectedInstrument& instrument = ShownInstrument(data);
+  const int index = instrument.index;
   s.instrument = index >= 0 && index < static_cast<int>(kInstrumentItems.size())
                      ? kInstrumentItems[index]
                      : kInstrumentItems[kInstrumentAb7500];
@@ -62,7 +63,7 @@ RunSummary SummarizeRun(const ViewerData& data) {
     if (!HasWell(g, row)) continue;
     ++s.wells;
     const std::string& result = g.Cell(kColResult, row);
-    const RowClass rc = ClassOf(g, data.instrument.family, row);
+    const RowClass rc = ClassOf(g, instrument.family, row);
     if (rc == RowClass::Sample) {
       if (result == kPositive) ++s.positive;
       if (result == kNegative) ++s.negative;
@@ -103,8 +104,8 @@ std::string ControlValiditySentence(const RunSummary& s) {
 
 std::string RunStripText(const RunSummary& s) {
   if (s.wells == 0) return {};
-  const std::string counts = std::to_string(s.wells) + " wells: " + std::to_string(s.positive) +
-                             " Positive, " + std::to_string(s.negative) + " Negative, " +
+  const std::string counts = std::to_string(s.wells) + (s.wells == 1 ? " well: " : " wells: ") +
+                             std::to_string(s.positive) + " Positive, " + std::to_string(s.negative) + " Negative, " +
                              std::to_string(s.inconclusive) + " Inconclusive, " +
                              std::to_string(s.invalid) + " Invalid";
   return Join({s.name, s.instrument, counts, s.validity}, " \u00b7 ");

@@ -34,7 +34,8 @@ struct FailedControl {
 // sample rows; a control's Valid or Invalid goes into the control sentence.
 struct RunSummary {
   std::string name;        // ExperimentFileName
-  std::string instrument;  // the combo box item ("CFX 96", "AB 7500", "AB Fast 7500")
+  // The combo box item the run was read with ("CFX 96", "AB 7500", "AB Fast 7500").
+  std::string instrument;
   int wells = 0;
   int positive = 0, negative = 0, inconclusive = 0, invalid = 0;
   int negativeControls = 0, positiveControls = 0;

@@ -2,9 +2,10 @@
 // hostile file must end in veldra::Error, never a crash, hang or huge allocation.
 // Seeds (seeds/xls/) are two of the workbooks tests/fixtures/make_xls_fixtures.py
 // writes; the script writes more (dates1904.xls, the damaged ones) into any folder.
-//   LSAN_OPTIONS=suppressions=fuzz/xls.lsan.supp build-fuzz/fuzz/fuzz_xls -max_len=16384
-//       -timeout=10 -rss_limit_mb=2048 -max_total_time=600 corpus-xls fuzz/seeds/xls
-// (the suppressions cover a small leak inside libgsf on damaged containers).
+// tests/fixtures/make_ole2_seeds.py writes the compound-file seeds (seeds/xls/ole2-*):
+// scattered and mini streams, 4,096-byte sectors, deep and looping directories.
+//   build-fuzz/fuzz/fuzz_xls -max_len=16384 -timeout=10 -rss_limit_mb=2048
+//       -max_total_time=600 corpus-xls fuzz/seeds/xls
 #include <cstddef>
 #include <cstdint>
 #include <string>

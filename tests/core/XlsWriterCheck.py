@@ -1,8 +1,9 @@
-"""Independent view of .xls files for XlsWriterTest, with xlrd and xlwt.
+"""Independent view of .xls files for XlsWriterTest, with xlrd, xlwt and olefile.
 
   dump FILE     every sheet's cells, fonts, fills, formats, column widths and
                 row heights as "key<TAB>value" lines
   streams FILE  every stream of the compound file: "path<TAB>size<TAB>sha256"
+  olestreams FILE  the same, read with olefile (which refuses any defect)
   xlwt OUT      writes a small workbook with xlwt (sheets "Sheet1", "Data", the
                 second one shown)
 """
@@ -86,6 +87,19 @@ def streams(path):
     walk(0, "")
 
 
+def ole_streams(path):
+    """As streams, read with olefile, which raises on any structural defect."""
+    import olefile
+    ole = olefile.OleFileIO(path, raise_defects=olefile.DEFECT_INCORRECT)
+    for parts in ole.listdir(streams=True, storages=True):
+        name = "/".join(esc(p) for p in parts)
+        if ole.get_type(parts) == olefile.STGTY_STORAGE:
+            print("storage " + name)
+        else:
+            s = ole.openstream(parts).read()
+            print("stream %s\t%d\t%s" % (name, len(s), hashlib.sha256(s).hexdigest()))
+
+
 def make_xlwt(path):
     import datetime
     import xlwt
@@ -114,4 +128,4 @@ def make_xlwt(path):
 
 
 if __name__ == "__main__":
-    {"dump": dump, "streams": streams, "xlwt": make_xlwt}[sys.argv[1]](sys.argv[2])
+    {"dump": dump, "streams": streams, "olestreams": ole_streams, "xlwt": make_xlwt}[sys.argv[1]](sys.argv[2])

@@ -94,6 +94,12 @@ bool HaveXlrd() {
   return have;
 }
 
+bool HaveOlefile() {
+  static const bool have =
+      RunShell(std::string(kPython) + " -c 'import olefile' 2>/dev/null").first == 0;
+  return have;
+}
+
 // Lines "key<TAB>value" of the check script, as a map.
 Dump RunCheck(const std::string& mode, const fs::path& file) {
   const auto [status, out] =
@@ -982,11 +988,18 @@ TEST_F(XlsWriterTest, AppendKeepsStoragesAndStreams) {
   WriteBytes(file, xls::WriteOle2(rootClass, entries));
   const Dump before = StreamList(file);
   ASSERT_EQ(before.size(), 10u);
+  // olefile, which refuses any defect of the container, reads the same.
+  if (HaveOlefile()) {
+    EXPECT_EQ(RunCheck("olestreams", file), before);
+  }
 
   ExportGridToXls(first, file.string(), {});
   ExportGridToXls(first, file.string(), {});
 
   Dump after = StreamList(file);
+  if (HaveOlefile()) {
+    EXPECT_EQ(RunCheck("olestreams", file), after);
+  }
   EXPECT_NE(after.at("stream Workbook"), before.at("stream Workbook"));
   after.erase("stream Workbook");
   Dump expected = before;

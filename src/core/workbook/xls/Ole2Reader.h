@@ -21,10 +21,13 @@ struct Ole2Entry {
 };
 
 // Reads an OLE2 compound file ("Compound File Binary", the container of .xls,
-// .doc, ...) held in memory, with libgsf. Names are matched without regard to
-// case, as the container format does. Throws Error (kNotWorkbook, kDamaged)
-// naming file (a path or a name) when the bytes are not a readable compound
-// file.
+// .doc, ...) held in memory: sectors of 512 or 4,096 bytes, streams gathered
+// through the sector allocation table or, below the cutoff, the mini stream.
+// Names are matched without regard to case, as the container format does.
+// Throws Error (kNotWorkbook, kDamaged) naming file (a path or a name) when the
+// bytes are not a readable compound file; a directory of more than 100,000
+// entries, or whose trees are deeper than 1,000, counts as damaged, as does
+// one that links back to an entry it has passed.
 class Ole2Reader {
  public:
   // The bytes must stay alive and unchanged as long as the reader.
@@ -33,8 +36,9 @@ class Ole2Reader {
   Ole2Reader(const Ole2Reader&) = delete;
   Ole2Reader& operator=(const Ole2Reader&) = delete;
 
-  // Every storage and stream, parents before their children, in the order the
-  // container lists them.
+  // Every storage and stream, parents before their children, each storage's
+  // children in the container's order of names (shorter first, then by letter
+  // regardless of case).
   std::vector<Ole2Entry> List() const;
 
   // The bytes of the stream at path (storage names, then the stream name);
@@ -45,8 +49,8 @@ class Ole2Reader {
   // The bytes of the stream at path without a copy where they lie in one
   // piece in the container, as Excel writes a workbook; otherwise a copy kept
   // in storage. Checked as ReadStream checks.
-  std::optional<std::span<const std::uint8_t>> StreamBytes(const std::vector<std::string>& path,
-                                                          std::vector<std::uint8_t>& storage) const;
+  std::optional<std::span<const std::uint8_t>> StreamBytes(
+      const std::vector<std::string>& path, std::vector<std::uint8_t>& storage) const;
 
   // Whether the bytes begin with the compound-file signature.
   static bool HasSignature(const void* data, std::size_t size);

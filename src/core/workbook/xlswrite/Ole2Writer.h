@@ -17,12 +17,17 @@ struct Ole2OutEntry {
   std::vector<std::uint8_t> data;          // streams only
 };
 
-// The bytes of an OLE2 compound file holding the entries, written with libgsf
-// (512-byte sectors; streams under 4,096 bytes go to the mini stream). The
-// file's directory is laid out by libgsf: entries are ordered by the
-// container's name rule, and entry timestamps and state bits are not written.
+// The bytes of an OLE2 compound file holding the entries: 512-byte sectors
+// (4,096 with sectorShift 12), streams under 4,096 bytes in the mini stream.
+// The other streams follow the header in the order given, each in one piece,
+// then the mini stream, its table, the directory and the sector allocation
+// table. Each storage's children form a balanced red-black tree in the
+// container's order of names; entry timestamps and state bits are not written.
+// Throws std::runtime_error for an entry without its storage or a stream of
+// 4 GB or more.
 std::vector<std::uint8_t> WriteOle2(const std::array<std::uint8_t, 16>& rootClassId,
-                                    const std::vector<Ole2OutEntry>& entries);
+                                    const std::vector<Ole2OutEntry>& entries,
+                                    unsigned sectorShift = 9);
 
 // The class id of the root storage of a compound file; all zero when the bytes
 // do not show one where the container's header says.

@@ -10,6 +10,7 @@
 #include "core/output/CsvExport.h"
 #include "core/output/Report.h"
 #include "core/output/ResultExport.h"
+#include "core/workbook/MemoryBudget.h"
 #include "platform/FileSystem.h"
 #include "platform/NarrowText.h"
 
@@ -89,7 +90,7 @@ int RunOpen(const std::vector<std::string>& args) {
   }
 
   try {
-    OpenResultItem(viewer, narrowPath);
+    WithinMemory(narrowPath, [&] { OpenResultItem(viewer, narrowPath); });
   } catch (const std::exception& e) {
     // An import that stopped with a message line as well is a message stop.
     if (!viewer.messageLine.empty())

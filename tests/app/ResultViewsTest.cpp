@@ -13,6 +13,7 @@
 #include "app/shell/Application.h"
 #include "app/views/CurveChart.h"
 #include "app/views/GridView.h"
+#include "app/views/WorkbookGrid.h"
 #include "core/table/ResultColumns.h"
 #include "core/views/CurveView.h"
 #include "core/views/Palette.h"
@@ -43,6 +44,7 @@ class ResultViewsTest : public QObject {
   void PlateHeaderClicksChangeNothing();
   void ListLooks();
   void CtrlCCopiesTheSelectedRows();
+  void SheetTabsAreLaidOutOnce();
 
  private:
   // A window with the CFX96 run open (or the AB 7500 run when ab is set).
@@ -303,6 +305,32 @@ void ResultViewsTest::CtrlCCopiesTheSelectedRows() {
   QVERIFY(lines[0].startsWith("No\tWell\tSample"));
   QCOMPARE(lines[1].split('\t')[1], Text(gdIf->model(), 1, kColWell));
   QCOMPARE(lines[3].split('\t')[1], Text(gdIf->model(), 3, kColWell));
+}
+
+// A workbook of thousands of sheets: its tabs are laid out once when the view
+// is filled (and emptied), not once a tab, which froze the window for minutes.
+void ResultViewsTest::SheetTabsAreLaidOutOnce() {
+  WorkbookView book;
+  for (int i = 0; i < 3000; ++i) book.AddSheet("Sheet " + std::to_string(i + 1));
+  book.SetActiveSheet(2999);
+  QWidget top;
+  auto* view = new app::WorkbookGrid("gdTest", &book, &top);
+  view->resize(500, 300);
+  top.resize(500, 300);
+  top.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&top));
+  auto* tabs = view->findChild<app::SheetTabBar*>("gdTestSheets");
+  QVERIFY(tabs != nullptr);
+  for (int round = 0; round < 2; ++round) {  // the second replaces 3000 tabs
+    const int before = tabs->Layouts();
+    view->Update();
+    QCoreApplication::processEvents();
+    QCOMPARE(tabs->count(), 3000);
+    QCOMPARE(tabs->currentIndex(), 2999);
+    QCOMPARE(tabs->tabText(2999), QString("Sheet 3000"));
+    QVERIFY(tabs->isVisible());
+    QVERIFY2(tabs->Layouts() - before <= 4, qPrintable(QString::number(tabs->Layouts() - before)));
+  }
 }
 
 int main(int argc, char** argv) {

@@ -13,7 +13,7 @@ WorkbookGrid::WorkbookGrid(const QString& name, WorkbookView* book, QWidget* par
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   grid_ = new GridView(name + "Grid", new TextGridModel(&book_->Grid(), false), this);
-  sheets_ = new QTabBar(this);
+  sheets_ = new SheetTabBar(this);
   sheets_->setObjectName(name + "Sheets");
   sheets_->setShape(QTabBar::RoundedSouth);
   sheets_->setDrawBase(false);
@@ -28,8 +28,12 @@ WorkbookGrid::WorkbookGrid(const QString& name, WorkbookView* book, QWidget* par
 
 void WorkbookGrid::Update() {
   {
+    // A hidden bar only marks its layout as due, so the tabs are laid out
+    // once when it shows again rather than after every tab: a workbook of
+    // thousands of sheets would otherwise freeze the window for minutes.
     const QSignalBlocker blocker(sheets_);
-    while (sheets_->count() > 0) sheets_->removeTab(0);
+    sheets_->hide();
+    for (int i = sheets_->count() - 1; i >= 0; --i) sheets_->removeTab(i);
     for (int i = 0; i < book_->SheetCount(); ++i) sheets_->addTab(FromNarrow(book_->SheetName(i)));
     sheets_->setCurrentIndex(book_->ActiveSheet());
   }

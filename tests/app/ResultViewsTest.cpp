@@ -44,7 +44,7 @@ class ResultViewsTest : public QObject {
   void PlateHeaderClicksChangeNothing();
   void ListLooks();
   void CtrlCCopiesTheSelectedRows();
-  void SheetTabsAreLaidOutOnce();
+  void SheetTabsAreCapped();
 
  private:
   // A window with the CFX96 run open (or the AB 7500 run when ab is set).
@@ -307,30 +307,36 @@ void ResultViewsTest::CtrlCCopiesTheSelectedRows() {
   QCOMPARE(lines[3].split('\t')[1], Text(gdIf->model(), 3, kColWell));
 }
 
-// A workbook of thousands of sheets: its tabs are laid out once when the view
-// is filled (and emptied), not once a tab, which froze the window for minutes.
-void ResultViewsTest::SheetTabsAreLaidOutOnce() {
+// A workbook of thousands of sheets gets at most 256 tabs, the last saying how
+// many more there are: Qt lays every tab out again as each is added, so 3000
+// tabs froze the window for minutes. The tabs shown still choose their sheet.
+void ResultViewsTest::SheetTabsAreCapped() {
   WorkbookView book;
   for (int i = 0; i < 3000; ++i) book.AddSheet("Sheet " + std::to_string(i + 1));
   book.SetActiveSheet(2999);
   QWidget top;
   auto* view = new app::WorkbookGrid("gdTest", &book, &top);
-  view->resize(500, 300);
   top.resize(500, 300);
   top.show();
   QVERIFY(QTest::qWaitForWindowExposed(&top));
-  auto* tabs = view->findChild<app::SheetTabBar*>("gdTestSheets");
+  auto* tabs = view->findChild<QTabBar*>("gdTestSheets");
   QVERIFY(tabs != nullptr);
-  for (int round = 0; round < 2; ++round) {  // the second replaces 3000 tabs
-    const int before = tabs->Layouts();
+  for (int round = 0; round < 2; ++round) {  // the second replaces the tabs
     view->Update();
-    QCoreApplication::processEvents();
-    QCOMPARE(tabs->count(), 3000);
-    QCOMPARE(tabs->currentIndex(), 2999);
-    QCOMPARE(tabs->tabText(2999), QString("Sheet 3000"));
-    QVERIFY(tabs->isVisible());
-    QVERIFY2(tabs->Layouts() - before <= 4, qPrintable(QString::number(tabs->Layouts() - before)));
+    QCOMPARE(tabs->count(), 257);
+    QCOMPARE(tabs->tabText(255), QString("Sheet 256"));
+    QCOMPARE(tabs->tabText(256), QString("2744 more sheets"));
+    QVERIFY(!tabs->isTabEnabled(256));
+    QCOMPARE(tabs->currentIndex(), 256);  // the active sheet lies beyond the tabs
+    QCOMPARE(book.ActiveSheet(), 2999);
   }
+  tabs->setCurrentIndex(3);
+  QCOMPARE(book.ActiveSheet(), 3);
+  book.RemoveAllSheets();
+  for (int i = 0; i < 3; ++i) book.AddSheet("S" + std::to_string(i));
+  view->Update();
+  QCOMPARE(tabs->count(), 3);
+  QCOMPARE(tabs->currentIndex(), 0);
 }
 
 int main(int argc, char** argv) {

@@ -1,37 +1,24 @@
 #pragma once
 
-#include <QTabBar>
 #include <QWidget>
 
 #include "app/views/GridView.h"
 #include "core/workbook/WorkbookView.h"
 
+class QTabBar;
+
 namespace veldra::app {
 
-// The sheet tabs of a WorkbookGrid. Counts its layouts: filling it must lay
-// the tabs out once, not once a tab, or a workbook of thousands of sheets
-// freezes the window.
-class SheetTabBar : public QTabBar {
-  Q_OBJECT
-
- public:
-  explicit SheetTabBar(QWidget* parent) : QTabBar(parent) {}
-  // How often the tabs have been laid out since the bar was made.
-  int Layouts() const { return layouts_; }
-
- protected:
-  void tabLayoutChange() override { ++layouts_; }
-
- private:
-  int layouts_ = 0;
-};
-
 // A multi-sheet grid: the named sheets of a core WorkbookView in one grid,
-// with a tab per sheet; clicking a tab makes that sheet active.
+// with a tab per sheet (up to kMaxSheetTabs); clicking a tab makes that sheet
+// active.
 class WorkbookGrid : public QWidget {
   Q_OBJECT
 
  public:
+  // The most sheets that get a tab of their own.
+  static constexpr int kMaxSheetTabs = 256;
+
   WorkbookGrid(const QString& name, WorkbookView* book, QWidget* parent);
   // Shows the sheets and the active sheet as the core holds them now.
   void Update();
@@ -39,7 +26,7 @@ class WorkbookGrid : public QWidget {
 
  private:
   WorkbookView* book_;
-  SheetTabBar* sheets_;
+  QTabBar* sheets_;
   GridView* grid_;
 };
 

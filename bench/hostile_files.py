@@ -13,6 +13,7 @@ bounds:
   row-heights.xlsx  a height for each of 1,048,576 rows, last row first (the
                     last row holds a cell)
   long-format.xlsx  100,000 cells in a number format of 8,000 characters
+                    (4,000 escaped letters)
   many-sheets/      a CFX96 run whose Summary has 15,000 sheets
 
 The .xls files are xlwt's record stream with records put in (the helpers of
@@ -136,10 +137,11 @@ def main():
     last = '<row r="1048576" ht="20"><c r="A1048576"><v>1</v></c></row>'
     write_xlsx(os.path.join(d, 'row-heights.xlsx'), [('S', worksheet(last + rows))])
     cells = '<row><c s="0"><v>1.5</v></c></row>' * 100000
-    # Positive numbers show in the short second section: only reading the code is long.
+    # 4,000 escaped letters, a token each; positive numbers show in the short
+    # second section, so only reading the code is long.
     write_xlsx(os.path.join(d, 'long-format.xlsx'), [('S', worksheet(cells))],
-               styles('<numFmt numFmtId="200" formatCode="[&lt;0]&quot;%s&quot;0.00;0.00"/>'
-                      % ('y' * 8000), '<xf numFmtId="200"/>'))
+               styles('<numFmt numFmtId="200" formatCode="[&lt;0]%s0.00;0.00"/>' % ('\\y' * 4000),
+                      '<xf numFmtId="200"/>'))
     small = worksheet('<row r="1"><c r="A1"><v>1</v></c></row>')
     summary_folder(os.path.join(d, 'many-sheets'), [('S%d' % i, small) for i in range(15000)])
     return 0

@@ -14,6 +14,7 @@
 #include "core/output/ExportTarget.h"
 #include "core/output/Report.h"
 #include "core/output/ResultExport.h"
+#include "core/workbook/MemoryBudget.h"
 #include "platform/FileSystem.h"
 #include "platform/NarrowText.h"
 #include "platform/WholeFileRead.h"
@@ -103,7 +104,7 @@ int RunOpen(const std::vector<std::string>& args) {
   }
 
   try {
-    OpenResultItem(viewer, narrowPath);
+    WithinMemory(narrowPath, [&] { OpenResultItem(viewer, narrowPath); });
   } catch (const std::exception& e) {
     // An import that stopped with a message line as well is a message stop.
     if (!viewer.messageLine.empty())

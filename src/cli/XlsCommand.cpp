@@ -28,6 +28,9 @@ int RunXls(const std::vector<std::string>& args) {
   std::vector<std::vector<std::string>> rows;
   std::size_t cols = 0;
   std::string line;
+  // A line that runs out of memory would otherwise end the input silently, as
+  // if it were its end: the failure goes on to the "too large" message.
+  std::cin.exceptions(std::ios::badbit);
   while (std::getline(std::cin, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();  // a CR LF line end
     std::vector<std::string> cells;

@@ -1,11 +1,16 @@
 // veldra-cli: the viewer's core for scripts and tests.
 #include <cstring>
 #include <iostream>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "cli/Commands.h"
+#include "core/error/Error.h"
+#include "core/workbook/MemoryBudget.h"
 #include "platform/MemoryReuse.h"
+#include "platform/NarrowText.h"
 
 namespace {
 
@@ -27,6 +32,30 @@ int Usage() {
   return veldra::cli::kExitUsage;
 }
 
+// Runs a command; one that runs out of memory ends with the "too large" error
+// naming its file (the workbook or run it reads, the workbook `xls` writes)
+// rather than with std::bad_alloc. The readers raise that error themselves;
+// this catches what runs out after them.
+int RunWithinMemory(const Command& command, const std::vector<std::string>& args) {
+  try {
+    return command.run(args);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  const bool writes = std::strcmp(command.name, "xls") == 0;
+  const std::string file = args.empty() ? std::string() : writes ? args.front() : args.back();
+  if (writes)
+    std::cerr << file << " is too large to write: the rows on standard input need more memory "
+                         "than is available.\n";
+  else
+    std::cerr << veldra::platform::Utf8FromNarrow(
+                     veldra::Error(veldra::ErrorKind::kTooLarge, veldra::kOutOfMemory)
+                         .InFile(veldra::platform::NarrowFromUtf8(file))
+                         .what())
+              << "\n";
+  return veldra::cli::kExitFileError;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -34,6 +63,6 @@ int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::vector<std::string> args(argv + 2, argv + argc);
   for (const auto& c : kCommands)
-    if (std::strcmp(argv[1], c.name) == 0) return c.run(args);
+    if (std::strcmp(argv[1], c.name) == 0) return RunWithinMemory(c, args);
   return Usage();
 }

@@ -13,6 +13,7 @@
 #include "app/shell/Application.h"
 #include "app/views/CurveChart.h"
 #include "app/views/GridView.h"
+#include "app/views/WorkbookGrid.h"
 #include "core/table/ResultColumns.h"
 #include "core/views/CurveView.h"
 #include "core/views/Palette.h"
@@ -43,6 +44,7 @@ class ResultViewsTest : public QObject {
   void PlateHeaderClicksChangeNothing();
   void ListLooks();
   void CtrlCCopiesTheSelectedRows();
+  void SheetTabsAreCapped();
 
  private:
   // A window with the CFX96 run open (or the AB 7500 run when ab is set).
@@ -309,6 +311,38 @@ void ResultViewsTest::CtrlCCopiesTheSelectedRows() {
   QVERIFY(lines[0].startsWith("No\tWell\tSample"));
   QCOMPARE(lines[1].split('\t')[1], Text(gdIf->model(), 1, kColWell));
   QCOMPARE(lines[3].split('\t')[1], Text(gdIf->model(), 3, kColWell));
+}
+
+// A workbook of thousands of sheets gets at most 256 tabs, the last saying how
+// many more there are: Qt lays every tab out again as each is added, so 3000
+// tabs froze the window for minutes. The tabs shown still choose their sheet.
+void ResultViewsTest::SheetTabsAreCapped() {
+  WorkbookView book;
+  for (int i = 0; i < 3000; ++i) book.AddSheet("Sheet " + std::to_string(i + 1));
+  book.SetActiveSheet(2999);
+  QWidget top;
+  auto* view = new app::WorkbookGrid("gdTest", &book, &top);
+  top.resize(500, 300);
+  top.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&top));
+  auto* tabs = view->findChild<QTabBar*>("gdTestSheets");
+  QVERIFY(tabs != nullptr);
+  for (int round = 0; round < 2; ++round) {  // the second replaces the tabs
+    view->Update();
+    QCOMPARE(tabs->count(), 257);
+    QCOMPARE(tabs->tabText(255), QString("Sheet 256"));
+    QCOMPARE(tabs->tabText(256), QString("2744 more sheets"));
+    QVERIFY(!tabs->isTabEnabled(256));
+    QCOMPARE(tabs->currentIndex(), 256);  // the active sheet lies beyond the tabs
+    QCOMPARE(book.ActiveSheet(), 2999);
+  }
+  tabs->setCurrentIndex(3);
+  QCOMPARE(book.ActiveSheet(), 3);
+  book.RemoveAllSheets();
+  for (int i = 0; i < 3; ++i) book.AddSheet("S" + std::to_string(i));
+  view->Update();
+  QCOMPARE(tabs->count(), 3);
+  QCOMPARE(tabs->currentIndex(), 0);
 }
 
 int main(int argc, char** argv) {

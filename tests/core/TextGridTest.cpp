@@ -57,6 +57,23 @@ TEST(TextGrid, FarCellsCostOnlyTheirText) {
 namespace veldra {
 namespace {
 
+// Heights set together may come in any order: of two for a row the later
+// wins, over a height set before; rows outside the grid are skipped.
+TEST(TextGrid, RowHeightsSetTogetherInAnyOrder) {
+  TextGrid g(2, 10);
+  g.SetRowHeight(3, 30);
+  g.SetRowHeight(8, 80);
+  g.SetRowHeights({{9, 9}, {5, 5}, {3, 33}, {5, 55}, {12, 1}, {-1, 1}, {0, 7}});
+  EXPECT_EQ(g.RowHeight(0), 7);
+  EXPECT_EQ(g.RowHeight(3), 33);
+  EXPECT_EQ(g.RowHeight(4), -1);
+  EXPECT_EQ(g.RowHeight(5), 55);
+  EXPECT_EQ(g.RowHeight(8), 80);
+  EXPECT_EQ(g.RowHeight(9), 9);
+  g.SetRowCount(20);
+  EXPECT_EQ(g.RowHeight(12), -1);
+}
+
 // Cells read from a workbook: shared texts and numbers shown in their format
 // only when read, and written over like any other cell.
 TEST(TextGrid, SharedTextsAndNumbersShowAsTheirTextAndCanBeWrittenOver) {

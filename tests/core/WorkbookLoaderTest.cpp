@@ -31,6 +31,7 @@ d = sys.argv[1]
 book(d + '/two.xls', [('Data', [(11, 5, 25.4312), (0, 0, 'x'), (0, 26, 'aa')]),
                       ('Run Information', [(0, 0, 'File Name'), (0, 1, 'C:\\r\\p.pcrd')])])
 book(d + '/one.xls', [('Only', [(1, 1, 'b2')])])
+book(d + '/far.xls', [(n, [(65535, 1, 'last')]) for n in ('S1', 'S2', 'S3')])
 book(d + '/names.xls', [('Setup', [(0, 0, 'first')]), ('RESULTS', [(0, 0, 'results')]),
                         ('Other', [(0, 0, 'other')])])
 )";
@@ -93,6 +94,46 @@ TEST_F(WorkbookLoaderTest, EverySheetWithHeadersAndTheLastSheetActive) {
     EXPECT_EQ(e.File(), Path("missing.xls"));
   }
   EXPECT_EQ(file.SheetName(1), "Only");
+}
+
+// Row numbers and column names are made when a view reads them: a sheet whose
+// last cell lies at the last row holds that one cell, not a label a row.
+TEST_F(WorkbookLoaderTest, LabelsAreMadeWhenRead) {
+  WorkbookFile file;
+  WorkbookView view;
+  file.Open(Path("far.xls"));
+  LoadWorkbookIntoGrid(&file, view);
+  ASSERT_EQ(view.SheetCount(), 3);
+  for (int s = 0; s < 3; ++s) EXPECT_EQ(view.SheetGrid(s).UsedCellCount(), 1u) << s;
+  TextGrid& g = view.Grid();
+  ASSERT_EQ(g.RowCount(), 65537);
+  ASSERT_EQ(g.ColCount(), 3);
+  EXPECT_EQ(g.Cell(2, 65536), "last");
+  EXPECT_EQ(g.Cell(0, 65536), "65536");
+  EXPECT_EQ(g.Cell(0, 1), "1");
+  EXPECT_EQ(g.Cell(2, 0), "B");
+  EXPECT_EQ(g.Cell(0, 0), "");
+  EXPECT_EQ(g.Cell(3, 0), "");  // outside the grid
+  EXPECT_EQ(g.UsedCellCount(), 1u);
+
+  // A label is written over and emptied like a cell, and goes with its row.
+  g.SetCell(0, 5, "five");
+  EXPECT_EQ(g.Cell(0, 5), "five");
+  g.SetCell(0, 5, "");
+  g.SetCell(0, 6, "");
+  EXPECT_EQ(g.Cell(0, 5), "");
+  EXPECT_EQ(g.Cell(0, 6), "");
+  EXPECT_EQ(g.Cell(0, 7), "7");
+  g.ClearRowsFrom(100);
+  EXPECT_EQ(g.Cell(0, 99), "99");
+  EXPECT_EQ(g.Cell(0, 100), "");
+  g.SetRowCount(50);
+  g.SetRowCount(200);
+  EXPECT_EQ(g.Cell(0, 49), "49");
+  EXPECT_EQ(g.Cell(0, 60), "");
+  g.ClearCells();
+  EXPECT_EQ(g.Cell(1, 0), "");
+  EXPECT_EQ(g.Cell(0, 1), "");
 }
 
 TEST_F(WorkbookLoaderTest, SheetImporterMatchesNamesWithoutCase) {

@@ -24,6 +24,7 @@
 #include "core/workbook/xls/BiffRecordReader.h"
 #include "core/workbook/xls/BiffSheetLayout.h"
 #include "core/workbook/xls/BiffStrings.h"
+#include "core/workbook/xls/BiffStyles.h"
 #include "core/workbook/xls/Ole2Reader.h"
 #include "core/workbook/xlswrite/Ole2Writer.h"
 #include "platform/NarrowText.h"
@@ -370,6 +371,55 @@ TEST(XlsRecordLayer, RecordsGatherTheirContinueRecordsAndCheckLengths) {
   EXPECT_EQ(pastEnd->Detail(), "a record runs past the end of the workbook data");
   EXPECT_EQ(pastEnd->Place().offset, 17u);
   EXPECT_EQ(pastEnd->File(), "");  // the reader's entry point adds it
+}
+
+// A record of many CONTINUE records (a shared-text table of thousands of
+// texts, say) is walked once however often its reader asks what is left.
+TEST(XlsRecordLayer, ARecordOfManyPiecesIsWalkedOnce) {
+  constexpr std::size_t kPieces = 10000;
+  const std::vector<std::uint8_t> bytes(kPieces * 2, 'x');
+  xls::BiffRecord record;
+  for (std::size_t i = 0; i < kPieces; ++i)
+    record.pieces.push_back(std::span<const std::uint8_t>(bytes).subspan(i * 2, 2));
+  xls::BiffCursor cursor(record);
+  std::size_t left = kPieces * 2;
+  while (left > 0) {
+    ASSERT_EQ(cursor.Remaining(), left);
+    cursor.U8();
+    --left;
+  }
+  EXPECT_EQ(cursor.Remaining(), 0u);
+  EXPECT_LE(cursor.PieceVisits(), 2 * kPieces);
+}
+
+// Thousands of XFs naming one long FORMAT keep its code once.
+TEST(XlsRecordLayer, ManyXfsOnOneFormatKeepItsCodeOnce) {
+  const std::string code = "0.00\" \"" + std::string(8000, 'x') + "\"\"";
+  std::vector<std::uint8_t> format = {164, 0, static_cast<std::uint8_t>(code.size() & 0xff),
+                                      static_cast<std::uint8_t>(code.size() >> 8), 0};
+  format.insert(format.end(), code.begin(), code.end());
+  std::vector<std::uint8_t> xf(20, 0);
+  xf[2] = 164;  // the FORMAT's id
+  xls::BiffStyles styles;
+  const auto read = [&](std::uint16_t id, const std::vector<std::uint8_t>& data) {
+    xls::BiffRecord record;
+    record.id = id;
+    record.pieces.push_back(data);
+    ASSERT_TRUE(styles.Read(record));
+  };
+  read(xls::rec::kFormat, format);
+  for (int i = 0; i < 2000; ++i) read(xls::rec::kXf, xf);
+  xf[2] = 2;  // the built-in "0.00"
+  read(xls::rec::kXf, xf);
+  xf[2] = 0;  // General
+  read(xls::rec::kXf, xf);
+  styles.Finish();
+  EXPECT_EQ(styles.FormatCodeOfXf(1999), code);
+  EXPECT_EQ(&styles.FormatCodeOfXf(0), &styles.FormatCodeOfXf(1999));
+  EXPECT_EQ(styles.FormatCodeOfXf(2000), "0.00");
+  EXPECT_EQ(styles.FormatCodeOfXf(2001), "General");
+  EXPECT_EQ(styles.FormatCodeOfXf(5000), "General");  // no such XF
+  EXPECT_EQ(styles.Codes(), (std::vector<std::string>{"General", code, "0.00"}));
 }
 
 // Walking record by record: a CONTINUE record is read as a record of its own,

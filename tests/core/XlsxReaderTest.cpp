@@ -16,6 +16,7 @@
 #include "ScratchFolder.h"
 #include "core/error/Error.h"
 #include "core/workbook/NumberFormat.h"
+#include "core/workbook/NumberFormatParse.h"
 #include "core/workbook/Workbook.h"
 #include "core/workbook/xlsx/XlsxCommon.h"
 #include "core/workbook/xlsx/XlsxParts.h"
@@ -428,6 +429,22 @@ TEST(XlsxReader, ColumnWidthsAndRowHeightsInPixels) {
   EXPECT_EQ(g.RowHeight(4), 17);
 }
 
+// Rows may come in any order; their heights are sorted once, and of two
+// for the same row the later wins.
+TEST(XlsxReader, RowHeightsInDescendingOrder) {
+  std::string rows;
+  for (int r = 2000; r >= 1; --r)
+    rows += "<row r=\"" + std::to_string(r) + "\" ht=\"" + (r % 2 ? "30" : "15") + "\"/>";
+  rows += "<row r=\"7\" ht=\"12.75\"><c r=\"A2000\"><v>1</v></c></row>";
+  const TextGrid g = Read(Xlsx({{{"S", Worksheet(rows)}}})).sheets.at(0).grid;
+  EXPECT_EQ(g.RowCount(), 2001);
+  EXPECT_EQ(g.RowHeight(1), 40);
+  EXPECT_EQ(g.RowHeight(2), 20);
+  EXPECT_EQ(g.RowHeight(7), 17);
+  EXPECT_EQ(g.RowHeight(1999), 40);
+  EXPECT_EQ(g.RowHeight(2000), 20);
+}
+
 TEST(XlsxReader, PartsMayBeMissing) {
   // Without sharedStrings and styles parts inline strings and numbers read;
   // a shared string index then names nothing.
@@ -761,6 +778,58 @@ TEST(XlsxReader, GridsTogetherAreLimited) {
   std::vector<std::pair<std::string, std::string>> sheets(1100, {"s", Worksheet("")});
   EXPECT_EQ(TooLargeWithLimits(Xlsx({sheets}), limits),
             "it holds more sheets than this program reads");
+}
+
+// Thousands of cell formats naming one long number format keep its code once
+// and read it once: the budget is charged for one code, and the cells in it
+// are shown without reading the code again for each.
+TEST(XlsxReader, ALongNumberFormatIsKeptChargedAndReadOnce) {
+  const auto quoted = [](const std::string& code) {  // as an attribute value
+    std::string out;
+    for (const char c : code) out += c == '"' ? std::string("&quot;") : std::string(1, c);
+    return out;
+  };
+  const std::string longCode = "0.00\" " + std::string(100 * 1024, 'x') + "\"";
+  std::string xfs;
+  for (int i = 0; i < 3000; ++i) xfs += "<xf numFmtId=\"200\"/>";
+  xfs += "<xf numFmtId=\"2\"/><xf numFmtId=\"2\"/><xf numFmtId=\"201\"/>";
+  std::string styles = Styles("<numFmt numFmtId=\"200\" formatCode=\"" + quoted(longCode) +
+                                  "\"/><numFmt numFmtId=\"201\" formatCode=\"\"/>",
+                              xfs);
+  MemoryBudget budget(xlsx::kMiB * 64, "");
+  std::string xml = styles;
+  const xlsx::CellFormatCodes codes = xlsx::ParseCellFormatCodes(xml, "run.xlsx", "styles", budget);
+  EXPECT_EQ(codes.codes, (std::vector<std::string>{"General", longCode, "0.00"}));
+  ASSERT_EQ(codes.codeOfXf.size(), 3003u);
+  EXPECT_EQ(codes.codeOfXf[0], 1u);
+  EXPECT_EQ(codes.codeOfXf[2999], 1u);
+  EXPECT_EQ(codes.codeOfXf[3000], 2u);
+  EXPECT_EQ(codes.codeOfXf[3001], 2u);
+  EXPECT_EQ(codes.codeOfXf[3002], 0u);  // an empty code shows as General
+
+  // One cell in the long format: its code is charged once, not once an XF.
+  const std::string sheet = Worksheet("<row r=\"1\"><c r=\"A1\" s=\"2999\"><v>1</v></c></row>");
+  const std::string bytes = Xlsx({{{"S", sheet}}, "", styles});
+  xlsx::Limits limits;
+  limits.maxGridBytes = 16 * xlsx::kMiB;
+  EXPECT_EQ(TooLargeWithLimits(bytes, limits), "");
+  limits.maxGridBytes = 4 * xlsx::kMiB;
+  EXPECT_EQ(TooLargeWithLimits(bytes, limits), "its number formats are longer than this program reads");
+
+  // 1000 cells in a format longer than any cache keeps: the code is read once.
+  const std::string code = "0.00\" " + std::string(400, 'y') + "\"";
+  std::string cells;
+  for (int i = 1; i <= 1000; ++i) cells += "<row><c s=\"0\"><v>2.5</v></c></row>";
+  const std::string many = Xlsx({{{"S", Worksheet(cells)}},
+                                 "",
+                                 Styles("<numFmt numFmtId=\"300\" formatCode=\"" + quoted(code) + "\"/>",
+                                        "<xf numFmtId=\"300\"/>")});
+  const std::size_t parsedBefore = numfmt::CodesParsed();
+  const Workbook book = Read(many);
+  EXPECT_EQ(numfmt::CodesParsed() - parsedBefore, 1u);
+  const TextGrid& g = book.sheets.at(0).grid;
+  EXPECT_EQ(g.Cell(1, 1), "2.50 " + std::string(400, 'y'));
+  EXPECT_EQ(g.Cell(1, 1000), "2.50 " + std::string(400, 'y'));
 }
 
 TEST(XlsxReader, ElementFloodsAreRefusedBeforeParsing) {

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <exception>
+#include <new>
 
 #include "app/views/TextGridModel.h"
 
@@ -26,6 +27,10 @@ void ShowBox(QMessageBox::Icon icon, const QString& text) {
 }
 
 QString ErrorText(const std::exception& error) {
+  // Reading a workbook names it when memory runs out; elsewhere no file is known.
+  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr)
+    return QStringLiteral("There is not enough memory to finish this; close other programs and "
+                          "try again.");
   return FromNarrow(error.what());
 }
 

@@ -10,11 +10,15 @@ class QTabBar;
 namespace veldra::app {
 
 // A multi-sheet grid: the named sheets of a core WorkbookView in one grid,
-// with a tab per sheet; clicking a tab makes that sheet active.
+// with a tab per sheet (up to kMaxSheetTabs); clicking a tab makes that sheet
+// active.
 class WorkbookGrid : public QWidget {
   Q_OBJECT
 
  public:
+  // The most sheets that get a tab of their own.
+  static constexpr int kMaxSheetTabs = 256;
+
   WorkbookGrid(const QString& name, WorkbookView* book, QWidget* parent);
   // Shows the sheets and the active sheet as the core holds them now.
   void Update();

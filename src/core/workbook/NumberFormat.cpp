@@ -668,29 +668,46 @@ bool AppendSimpleNumber(std::string& out, double value, const SimpleNumberFormat
   return true;
 }
 
+namespace {
+
+// FormatCellText, with the code's simple form and its parsed form where the
+// caller has them (parsed null: read through the cache). Throws only
+// std::bad_alloc (or std::length_error) when memory runs out.
+std::string ShowValue(const CellValue& value, std::string_view formatCode,
+                      const std::optional<SimpleNumberFormat>& simple, const ParsedFormat* parsed,
+                      bool date1904) {
+  switch (value.kind) {
+    case CellValue::Kind::Empty:
+      return {};
+    case CellValue::Kind::Boolean:
+      return value.boolean ? "TRUE" : "FALSE";
+    case CellValue::Kind::Error:
+      return value.text;
+    case CellValue::Kind::Text: {
+      if (value.text.empty() || numfmt::IsGeneralCode(formatCode)) return value.text;
+      ParsedFormat scratch;
+      return FormatTextValue(parsed ? *parsed : CachedParse(formatCode, scratch), value.text);
+    }
+    case CellValue::Kind::Number: {
+      if (simple) {
+        std::string text;
+        if (AppendSimpleNumber(text, value.number, *simple)) return text;
+      }
+      ParsedFormat scratch;
+      return FormatNumber(parsed ? *parsed : CachedParse(formatCode, scratch), value.number,
+                          date1904);
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
 std::string FormatCellText(const CellValue& value, std::string_view formatCode, bool date1904) {
   try {
-    switch (value.kind) {
-      case CellValue::Kind::Empty:
-        return {};
-      case CellValue::Kind::Boolean:
-        return value.boolean ? "TRUE" : "FALSE";
-      case CellValue::Kind::Error:
-        return value.text;
-      case CellValue::Kind::Text: {
-        if (value.text.empty() || numfmt::IsGeneralCode(formatCode)) return value.text;
-        ParsedFormat scratch;
-        return FormatTextValue(CachedParse(formatCode, scratch), value.text);
-      }
-      case CellValue::Kind::Number: {
-        if (const auto simple = SimpleFormatOf(formatCode)) {
-          std::string text;
-          if (AppendSimpleNumber(text, value.number, *simple)) return text;
-        }
-        ParsedFormat scratch;
-        return FormatNumber(CachedParse(formatCode, scratch), value.number, date1904);
-      }
-    }
+    const std::optional<SimpleNumberFormat> simple =
+        value.kind == CellValue::Kind::Number ? SimpleFormatOf(formatCode) : std::nullopt;
+    return ShowValue(value, formatCode, simple, nullptr, date1904);
   } catch (...) {
     // Only allocation failure can land here; show the raw value rather than nothing.
   }
@@ -700,6 +717,20 @@ std::string FormatCellText(const CellValue& value, std::string_view formatCode, 
   } catch (...) {
   }
   return {};
+}
+
+PreparedFormat::PreparedFormat(std::string code)
+    : code_(std::move(code)), simple_(SimpleFormatOf(code_)) {
+  if (!numfmt::IsGeneralCode(code_))
+    parsed_ = std::make_unique<const ParsedFormat>(numfmt::ParseFormatCode(code_));
+}
+
+PreparedFormat::PreparedFormat(PreparedFormat&&) noexcept = default;
+PreparedFormat& PreparedFormat::operator=(PreparedFormat&&) noexcept = default;
+PreparedFormat::~PreparedFormat() = default;
+
+std::string PreparedFormat::Show(const CellValue& value, bool date1904) const {
+  return ShowValue(value, code_, simple_, parsed_.get(), date1904);
 }
 
 bool IsDateFormat(std::string_view formatCode) {

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace veldra {
+
+namespace numfmt {
+struct ParsedFormat;
+}
 
 // A cell's value as a workbook stores it.
 struct CellValue {
@@ -50,6 +55,30 @@ std::optional<SimpleNumberFormat> SimpleFormatOf(std::string_view formatCode);
 // where only the general engine knows the text (a negative value that rounds
 // to zero, a value that is not finite).
 bool AppendSimpleNumber(std::string& out, double value, const SimpleNumberFormat& format);
+
+// A format code read once, to show many values: Show gives what
+// FormatCellText gives, without reading the code again for every value (a
+// long code would otherwise be read once per cell). Where memory runs out,
+// Show throws std::bad_alloc rather than show the raw value as
+// FormatCellText does: a reader reports the workbook as too large instead of
+// showing a cell wrongly.
+class PreparedFormat {
+ public:
+  explicit PreparedFormat(std::string code);
+  PreparedFormat(PreparedFormat&&) noexcept;
+  PreparedFormat& operator=(PreparedFormat&&) noexcept;
+  ~PreparedFormat();
+
+  const std::string& Code() const { return code_; }
+  // SimpleFormatOf the code.
+  const std::optional<SimpleNumberFormat>& Simple() const { return simple_; }
+  std::string Show(const CellValue& value, bool date1904) const;
+
+ private:
+  std::string code_;
+  std::optional<SimpleNumberFormat> simple_;
+  std::unique_ptr<const numfmt::ParsedFormat> parsed_;  // none for General
+};
 
 // Whether a format code shows dates or times.
 bool IsDateFormat(std::string_view formatCode);

@@ -572,8 +572,17 @@ void FinishNumberSection(Section& s) {
 
 }  // namespace
 
+namespace {
+thread_local std::size_t codesParsed = 0;
+}  // namespace
+
 ParsedFormat ParseFormatCode(std::string_view code) {
+  ++codesParsed;
   return ParseCode(code);
+}
+
+std::size_t CodesParsed() {
+  return codesParsed;
 }
 
 bool IsGeneralCode(std::string_view code) {

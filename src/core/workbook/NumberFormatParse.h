@@ -95,6 +95,10 @@ struct ParsedFormat {
 // sections, longer than kMaxCodeLength) gives valid == false.
 ParsedFormat ParseFormatCode(std::string_view code);
 
+// How many codes ParseFormatCode has read on this thread: lets a test see
+// that a format shown for many values is read once.
+std::size_t CodesParsed();
+
 // Whether a code is General (or empty).
 bool IsGeneralCode(std::string_view code);
 

@@ -62,22 +62,55 @@ bool IsDigitPattern(std::string_view code) {
 constexpr std::uint32_t kKeepsOwnedText = 1;
 }  // namespace
 
+namespace {
+std::vector<std::uint32_t> EachItsOwn(std::size_t count) {
+  std::vector<std::uint32_t> ids(count);
+  for (std::size_t i = 0; i < count; ++i) ids[i] = static_cast<std::uint32_t>(i);
+  return ids;
+}
+}  // namespace
+
+CellFormats::CellFormats(std::vector<std::string> codes, std::vector<std::uint32_t> codeOf,
+                         bool date1904)
+    : codeOf_(std::move(codeOf)), date1904_(date1904) {
+  Prepare(codes);
+}
+
 CellFormats::CellFormats(std::vector<std::string> codes, bool date1904)
-    : codes_(std::move(codes)), date1904_(date1904) {
-  alwaysShows_.reserve(codes_.size());
-  simple_.reserve(codes_.size());
-  for (const std::string& code : codes_) {
-    simple_.push_back(SimpleFormatOf(code));
-    alwaysShows_.push_back(simple_.back().has_value() || IsDigitPattern(code));
+    : codeOf_(EachItsOwn(codes.size())), date1904_(date1904) {
+  Prepare(codes);
+}
+
+void CellFormats::Prepare(std::vector<std::string>& codes) {
+  formats_.reserve(codes.size());
+  alwaysShows_.reserve(codes.size());
+  for (std::string& code : codes) {
+    formats_.emplace_back(std::move(code));
+    alwaysShows_.push_back(formats_.back().Simple().has_value() ||
+                           IsDigitPattern(formats_.back().Code()));
   }
+  for (const std::uint32_t index : codeOf_)
+    if (index >= formats_.size()) throw std::out_of_range("No such format code");
+}
+
+const std::string& CellFormats::Code(std::uint32_t id) const {
+  static const std::string kGeneral = "General";
+  return id < codeOf_.size() ? formats_[codeOf_[id]].Code() : kGeneral;
+}
+
+std::string CellFormats::Show(const CellValue& value, std::uint32_t id) const {
+  if (id < codeOf_.size()) return formats_[codeOf_[id]].Show(value, date1904_);
+  return FormatCellText(value, "General", date1904_);
 }
 
 void CellFormats::ShowInto(std::string& text, double value, std::uint32_t id) const {
   text.clear();
-  if (id < simple_.size() && simple_[id] && AppendSimpleNumber(text, value, *simple_[id]))
+  const PreparedFormat* format = id < codeOf_.size() ? &formats_[codeOf_[id]] : nullptr;
+  if (format && format->Simple() && AppendSimpleNumber(text, value, *format->Simple()))
     return;  // ASCII, the same in the narrow encoding
-  const std::string_view code = id < codes_.size() ? std::string_view(codes_[id]) : "";
-  text = platform::NarrowFromUtf8(FormatCellText(CellValue::Number(value), code, date1904_));
+  const CellValue number = CellValue::Number(value);
+  text = platform::NarrowFromUtf8(format ? format->Show(number, date1904_)
+                                         : FormatCellText(number, "", date1904_));
 }
 
 bool TextGrid::CouldBeNumberText(std::string_view text) {
@@ -188,14 +221,47 @@ void TextGrid::SetSize(int colCount, int rowCount) {
     if (!allInside) Compact(inside);
     DropFrom(colWidths_, colCount);
     DropFrom(rowHeights_, rowCount);
+    DropLabelsOutside(colCount, rowCount);
   }
   colCount_ = colCount;
   rowCount_ = rowCount;
 }
 
+std::string ColumnName(int col) {
+  std::string name;
+  while (col > 0) {
+    const int d = (col - 1) % 26;
+    name.insert(name.begin(), static_cast<char>('A' + d));
+    col = (col - 1) / 26;
+  }
+  return name;
+}
+
+void TextGrid::ShowLabels() {
+  labelRows_ = rowCount_;
+  labelCols_ = colCount_;
+  labels_.clear();
+}
+
+void TextGrid::DropLabelsOutside(int colCount, int rowCount) {
+  labelRows_ = std::min(labelRows_, rowCount);
+  labelCols_ = std::min(labelCols_, colCount);
+  if (rowCount == 0) labelCols_ = 0;
+  if (colCount == 0) labelRows_ = 0;
+  std::erase_if(labels_, [&](const auto& label) {
+    return static_cast<int>(label.first & 0xffffffffu) >= colCount ||
+           static_cast<int>(label.first >> 32) >= rowCount;
+  });
+}
+
 const std::string& TextGrid::Cell(int col, int row) const {
   if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_) return kEmpty;
   const std::int64_t found = Find(Key(col, row));
+  if (IsLabel(col, row) && (found < 0 || cells_[found].kind == Kind::kEmpty)) {
+    const auto [label, made] = labels_.try_emplace(Key(col, row));
+    if (made) label->second = col == 0 ? std::to_string(row) : ColumnName(col);
+    return label->second;
+  }
   if (found < 0) return kEmpty;
   const auto slot = static_cast<std::uint32_t>(found);
   const Entry& e = cells_[slot];
@@ -243,6 +309,7 @@ void TextGrid::SetCell(int col, int row, std::string text) {
   std::uint32_t slot = 0;
   if (text.empty()) {  // empties a cell that is there; makes none
     CheckInside(col, row);
+    if (IsLabel(col, row)) labels_[Key(col, row)].clear();
     const std::int64_t found = Find(Key(col, row));
     if (found < 0) return;
     slot = static_cast<std::uint32_t>(found);
@@ -316,10 +383,13 @@ void TextGrid::ClearCells() {
   owned_.clear();
   shown_.clear();
   used_ = 0;
+  labelRows_ = labelCols_ = 0;
+  labels_.clear();
 }
 
 void TextGrid::ClearRowsFrom(int fromRow) {
   Compact([&](int, int row) { return row < fromRow; });
+  DropLabelsOutside(colCount_, std::max(fromRow, 0));
 }
 
 int TextGrid::ColWidth(int col) const {
@@ -338,6 +408,23 @@ int TextGrid::RowHeight(int row) const {
 void TextGrid::SetRowHeight(int row, int pixels) {
   if (row < 0 || row >= rowCount_) return;
   SetSizeAt(rowHeights_, row, pixels);
+}
+
+void TextGrid::SetRowHeights(std::vector<std::pair<int, int>> heights) {
+  std::erase_if(heights, [&](const std::pair<int, int>& h) { return h.first < 0 || h.first >= rowCount_; });
+  std::stable_sort(heights.begin(), heights.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  Sizes merged;
+  merged.reserve(rowHeights_.size() + heights.size());
+  auto old = rowHeights_.cbegin();
+  for (std::size_t i = 0; i < heights.size(); ++i) {
+    if (i + 1 < heights.size() && heights[i + 1].first == heights[i].first) continue;  // a later one wins
+    while (old != rowHeights_.cend() && old->first < heights[i].first) merged.push_back(*old++);
+    if (old != rowHeights_.cend() && old->first == heights[i].first) ++old;
+    merged.push_back(heights[i]);
+  }
+  merged.insert(merged.end(), old, rowHeights_.cend());
+  rowHeights_ = std::move(merged);
 }
 
 bool operator==(const TextGrid& a, const TextGrid& b) {

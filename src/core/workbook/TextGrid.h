@@ -15,29 +15,50 @@
 
 namespace veldra {
 
-// How the numbers of one workbook are shown: the number format codes its
-// cells refer to, by index, and the date system. Shared by the grids of the
-// workbook's sheets, which make a number's text only when it is read.
+// How the cells of one workbook are shown: the number format of each format
+// id its cells refer to (a cell format, XF, of the workbook) and the date
+// system. Each format code is kept, and read, once however many ids refer to
+// it. Shared by the grids of the workbook's sheets, which make a number's text
+// only when it is read.
 class CellFormats {
  public:
+  // codes are the distinct format codes (UTF-8); codeOf[id] the code of format id.
+  CellFormats(std::vector<std::string> codes, std::vector<std::uint32_t> codeOf, bool date1904);
+  // One code for each id.
   CellFormats(std::vector<std::string> codes, bool date1904);
 
-  std::size_t Count() const { return codes_.size(); }
+  // How many format ids there are.
+  std::size_t Count() const { return codeOf_.size(); }
+  // How many distinct codes they refer to.
+  std::size_t CodeCount() const { return formats_.size(); }
+  // The code of format id; "General" outside the ids.
+  const std::string& Code(std::uint32_t id) const;
   // Whether every finite number shows as a non-empty text in format id: General
   // and digit patterns such as "0.00", "#,##0" or "###0.00;-###0.00". Only
   // these are kept as numbers; any other format's text is made when the cell
   // is read in.
-  bool AlwaysShows(std::uint32_t id) const { return id < alwaysShows_.size() && alwaysShows_[id]; }
+  bool AlwaysShows(std::uint32_t id) const {
+    return id < codeOf_.size() && alwaysShows_[codeOf_[id]];
+  }
   // Whether format id is General, which shows a text as it is.
-  bool IsGeneral(std::uint32_t id) const { return id < simple_.size() && simple_[id] && simple_[id]->general; }
+  bool IsGeneral(std::uint32_t id) const {
+    if (id >= codeOf_.size()) return false;
+    const auto& simple = formats_[codeOf_[id]].Simple();
+    return simple && simple->general;
+  }
+  // What the spreadsheet program shows for value in format id, in UTF-8
+  // (FormatCellText); General outside the ids.
+  std::string Show(const CellValue& value, std::uint32_t id) const;
   // Writes over text the text the spreadsheet program shows for value in
   // format id, in the narrow encoding.
   void ShowInto(std::string& text, double value, std::uint32_t id) const;
 
  private:
-  std::vector<std::string> codes_;  // UTF-8
-  std::vector<bool> alwaysShows_;
-  std::vector<std::optional<SimpleNumberFormat>> simple_;
+  void Prepare(std::vector<std::string>& codes);
+
+  std::vector<PreparedFormat> formats_;  // the distinct codes
+  std::vector<std::uint32_t> codeOf_;    // by id: index into formats_
+  std::vector<bool> alwaysShows_;        // by index into formats_
   bool date1904_;
 };
 
@@ -81,6 +102,14 @@ class TextGrid {
   // Makes room for this many more cells.
   void Reserve(std::size_t cells);
 
+  // Shows the row numbers (1, 2, ...) in column 0 and the column names (A,
+  // B, ...) in row 0 of the rows and columns the grid has now. The labels are
+  // made when read and kept from then on, so a sheet whose last cell lies far
+  // out costs only the labels a view shows. A text written over a label wins;
+  // emptying the cell, its row or the grid drops the label as it would drop
+  // a stored one. Labels are not cells: UsedCellCount and ForEachCell skip them.
+  void ShowLabels();
+
   // Empties every cell, keeping the size.
   void ClearCells();
   // Empties every cell of rows [fromRow, RowCount()).
@@ -94,6 +123,11 @@ class TextGrid {
   void SetColWidth(int col, int pixels);
   int RowHeight(int row) const;
   void SetRowHeight(int row, int pixels);
+  // Sets many (row, pixels) heights at once, in any order: of two for the
+  // same row the later wins; rows outside the grid are skipped. They are
+  // sorted once, where SetRowHeight would move every height after a row set
+  // out of order.
+  void SetRowHeights(std::vector<std::pair<int, int>> heights);
 
   int FixedCols() const { return fixedCols_; }
   int FixedRows() const { return fixedRows_; }
@@ -200,7 +234,19 @@ class TextGrid {
   // (column or row, pixels), sorted; sizes come in order as a rule.
   std::vector<std::pair<int, int>> colWidths_;
   std::vector<std::pair<int, int>> rowHeights_;
+  // ShowLabels: the labels are in rows [1, labelRows_) of column 0 and
+  // columns [1, labelCols_) of row 0; those read so far, or emptied (""), by key.
+  int labelRows_ = 0;
+  int labelCols_ = 0;
+  mutable std::unordered_map<std::uint64_t, std::string> labels_;
+  bool IsLabel(int col, int row) const {
+    return (col == 0 && row >= 1 && row < labelRows_) || (row == 0 && col >= 1 && col < labelCols_);
+  }
+  void DropLabelsOutside(int colCount, int rowCount);
 };
+
+// The spreadsheet program's name of a column from 1: A .. Z, AA, AB, ...
+std::string ColumnName(int col);
 
 bool operator==(const TextGrid& a, const TextGrid& b);
 

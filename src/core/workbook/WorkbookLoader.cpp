@@ -5,6 +5,7 @@
 
 #include "core/error/Error.h"
 #include "core/text/AsciiCase.h"
+#include "core/workbook/MemoryBudget.h"
 #include "platform/NarrowText.h"
 
 namespace veldra {
@@ -43,40 +44,44 @@ void CopySheetInto(TextGrid source, TextGrid& grid) {
 void WorkbookFile::Open(const std::string& path) {
   Workbook book = ReadWorkbookFile(path);
   book_ = std::move(book);
+  path_ = path;
   open_ = true;
   activeSheet_ = 1;
 }
 
-std::string ColumnName(int col) {
-  std::string name;
-  while (col > 0) {
-    const int d = (col - 1) % 26;
-    name.insert(name.begin(), static_cast<char>('A' + d));
-    col = (col - 1) / 26;
-  }
-  return name;
-}
+namespace {
 
-void LoadWorkbookIntoGrid(WorkbookFile* file, WorkbookView& view) {
-  if (file == nullptr || !file->IsOpen()) return;
+// Copies every sheet of an open workbook into view.
+void CopyEverySheet(WorkbookFile& file, WorkbookView& view) {
   view.RemoveAllSheets();
-  const int n = file->SheetCount();
+  const int n = file.SheetCount();
   for (int s = 1; s <= n; ++s) {
-    const int index = view.AddSheet(file->SheetName(s));
-    file->SetActiveSheet(s);
+    const int index = view.AddSheet(file.SheetName(s));
+    file.SetActiveSheet(s);
     view.SetActiveSheet(index);
     TextGrid& grid = view.Grid();
-    const TextGrid& sheet = file->Sheet(s).grid;
+    const TextGrid& sheet = file.Sheet(s).grid;
     CopySheetInto(sheet, grid);
     grid.SetFixedCols(grid.ColCount() > 1 ? 1 : 0);
     grid.SetFixedRows(grid.RowCount() > 1 ? 1 : 0);
-    for (int r = 1; r < grid.RowCount(); ++r) grid.SetCell(0, r, std::to_string(r));
-    for (int c = 1; c < grid.ColCount(); ++c) grid.SetCell(c, 0, ColumnName(c));
+    // Made when read: a sheet whose last cell lies at row 1048576 would
+    // otherwise hold a million labels. See docs/decisions.md, "Row and column
+    // labels made when a view shows them".
+    grid.ShowLabels();
   }
 }
 
-void ImportSheet(const std::string& path, const std::string& sheetName, TextGrid& grid,
-                 SheetChoice choice) {
+}  // namespace
+
+void LoadWorkbookIntoGrid(WorkbookFile* file, WorkbookView& view) {
+  if (file == nullptr || !file->IsOpen()) return;
+  WithinMemory(file->Path(), [&] { CopyEverySheet(*file, view); });
+}
+
+namespace {
+
+void ImportChosenSheet(const std::string& path, const std::string& sheetName, TextGrid& grid,
+                       SheetChoice choice) {
   // The sheet named so (the last one when several are), else the first.
   bool named = false;
   const auto choose = [&](const std::vector<std::string>& names) {
@@ -97,6 +102,13 @@ void ImportSheet(const std::string& path, const std::string& sheetName, TextGrid
   for (const WorkbookSheet& sheet : book.sheets) names.push_back(sheet.name);
   const std::size_t chosen = choose(names);
   CopySheetInto(std::move(book.sheets[chosen].grid), grid);
+}
+
+}  // namespace
+
+void ImportSheet(const std::string& path, const std::string& sheetName, TextGrid& grid,
+                 SheetChoice choice) {
+  WithinMemory(path, [&] { ImportChosenSheet(path, sheetName, grid, choice); });
 }
 
 }  // namespace veldra

@@ -18,6 +18,8 @@ class WorkbookFile {
   void Open(const std::string& path);
 
   bool IsOpen() const { return open_; }
+  // The path of the workbook held.
+  const std::string& Path() const { return path_; }
   int SheetCount() const { return static_cast<int>(book_.sheets.size()); }
   const std::string& SheetName(int sheet) const { return book_.sheets.at(sheet - 1).name; }
   int ActiveSheet() const { return activeSheet_; }
@@ -28,16 +30,16 @@ class WorkbookFile {
 
  private:
   Workbook book_;
+  std::string path_;
   bool open_ = false;
   int activeSheet_ = 1;
 };
 
-// The spreadsheet program's name of a column from 1: A .. Z, AA, AB, ...
-std::string ColumnName(int col);
-
 // Copies every sheet of the workbook open in file into view, one named sheet
-// per workbook sheet: row 0 holds the column names, column 0 the row numbers,
-// and the last sheet is active afterwards. Does nothing without a workbook.
+// per workbook sheet: row 0 holds the column names, column 0 the row numbers
+// (made when a view reads them, TextGrid::ShowLabels), and the last sheet is
+// active afterwards. Does nothing without a workbook. Running out of memory
+// is Error (kTooLarge) naming the workbook.
 void LoadWorkbookIntoGrid(WorkbookFile* file, WorkbookView& view);
 
 // Reads one sheet of the workbook at path into grid: the sheet whose name

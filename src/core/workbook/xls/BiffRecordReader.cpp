@@ -72,27 +72,26 @@ std::optional<std::uint16_t> BiffRecordReader::PeekId() const {
 
 BiffCursor::BiffCursor(const BiffRecord& record)
     : pieces_(record.pieces), recordOffset_(record.offset) {
+  for (std::size_t i = 1; i < pieces_.size(); ++i) after_ += pieces_[i].size();
+  visits_ = pieces_.size();
   Settle();
 }
 
-void BiffCursor::Settle() {
-  while (piece_ < pieces_.size() && pos_ >= pieces_[piece_].size() && piece_ + 1 < pieces_.size()) {
-    ++piece_;
-    pos_ = 0;
-  }
+void BiffCursor::Enter(std::size_t piece) {
+  piece_ = piece;
+  pos_ = 0;
+  after_ -= pieces_[piece].size();
+  ++visits_;
 }
 
-std::size_t BiffCursor::Remaining() const {
-  if (piece_ >= pieces_.size()) return 0;
-  std::size_t n = pieces_[piece_].size() - pos_;
-  for (std::size_t i = piece_ + 1; i < pieces_.size(); ++i) n += pieces_[i].size();
-  return n;
+void BiffCursor::Settle() {
+  while (piece_ < pieces_.size() && pos_ >= pieces_[piece_].size() && piece_ + 1 < pieces_.size())
+    Enter(piece_ + 1);
 }
 
 bool BiffCursor::NextPiece() {
   if (piece_ + 1 >= pieces_.size()) return false;
-  ++piece_;
-  pos_ = 0;
+  Enter(piece_ + 1);
   return true;
 }
 

@@ -74,8 +74,13 @@ class BiffCursor {
   // Copies n bytes to out.
   void Read(std::uint8_t* out, std::size_t n);
 
-  // Bytes left in all pieces.
-  std::size_t Remaining() const;
+  // Bytes left in all pieces; the sizes of the pieces after the current one
+  // are summed once, so a long record is walked once however often it is asked.
+  std::size_t Remaining() const { return RemainingInPiece() + after_; }
+  // How many times the cursor has looked at a piece so far, to sum its size
+  // or to step onto it: at most twice the number of pieces, however the
+  // record is read.
+  std::size_t PieceVisits() const { return visits_; }
   // Bytes left in the current piece.
   std::size_t RemainingInPiece() const {
     return piece_ < pieces_.size() ? pieces_[piece_].size() - pos_ : 0;
@@ -93,11 +98,14 @@ class BiffCursor {
 
  private:
   void Settle();  // moves past exhausted pieces
+  void Enter(std::size_t piece);  // makes piece the current one, at its start
 
   const std::vector<std::span<const std::uint8_t>>& pieces_;
   std::size_t recordOffset_;
   std::size_t piece_ = 0;
   std::size_t pos_ = 0;
+  std::size_t after_ = 0;    // bytes in the pieces after the current one
+  std::size_t visits_ = 0;   // see PieceVisits
 };
 
 // Little-endian readers for a bounds-checked span (the caller checks size).

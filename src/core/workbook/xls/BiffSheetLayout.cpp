@@ -76,9 +76,12 @@ void BiffSheetLayout::ApplyTo(TextGrid& grid, MemoryBudget& budget) const {
 
   if (defaultRowPixels_ < 0) {
     // Only the rows with a ROW record get a height; a later record wins.
+    // ROW records may come in any order: the heights are sorted once.
     budget.ChargeEntries(rows_.size());
-    for (const auto& [row, pixels] : rows_)
-      if (row + 1 < rows) grid.SetRowHeight(row + 1, pixels);
+    std::vector<std::pair<int, int>> heights;
+    heights.reserve(rows_.size());
+    for (const auto& [row, pixels] : rows_) heights.emplace_back(row + 1, pixels);
+    grid.SetRowHeights(std::move(heights));
     return;
   }
   // One height a row: the last ROW record for it, else the default.

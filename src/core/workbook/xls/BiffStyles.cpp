@@ -58,22 +58,27 @@ bool BiffStyles::Read(const BiffRecord& record) {
 void BiffStyles::Finish() {
   for (BiffXf& xf : xfs_)
     if (xf.font < 0 || xf.font >= static_cast<int>(fonts_.size())) xf.font = 0;
-  xfFormatCodes_.clear();
-  xfFormatCodes_.reserve(xfs_.size());
+  // Thousands of XFs may name one long format: the code is kept once and the
+  // XFs refer to it. See docs/decisions.md, "Number formats kept once".
+  codes_.assign(1, kGeneral);
+  xfCodes_.clear();
+  xfCodes_.reserve(xfs_.size());
+  std::unordered_map<int, std::uint32_t> codeOfFormat;  // by format id
   for (const BiffXf& xf : xfs_) {
-    auto it = formats_.find(xf.format);
-    if (it != formats_.end() && !it->second.empty()) {
-      xfFormatCodes_.push_back(it->second);
-      continue;
+    const auto [known, added] = codeOfFormat.try_emplace(xf.format, 0);
+    if (added) {
+      std::string code;
+      if (const auto it = formats_.find(xf.format); it != formats_.end() && !it->second.empty())
+        code = it->second;
+      else
+        code = std::string(BuiltinFormatCode(xf.format));
+      if (!code.empty() && code != kGeneral) {
+        known->second = static_cast<std::uint32_t>(codes_.size());
+        codes_.push_back(std::move(code));
+      }
     }
-    const std::string_view builtin = BuiltinFormatCode(xf.format);
-    xfFormatCodes_.push_back(builtin.empty() ? kGeneral : std::string(builtin));
+    xfCodes_.push_back(known->second);
   }
-}
-
-const std::string& BiffStyles::FormatCodeOfXf(int xf) const {
-  if (xf < 0 || xf >= static_cast<int>(xfFormatCodes_.size())) return kGeneral;
-  return xfFormatCodes_[xf];
 }
 
 }  // namespace veldra::xls

@@ -30,12 +30,20 @@ class BiffStyles {
   // other record.
   bool Read(const BiffRecord& record);
 
-  // Call once after the last formatting record: resolves every XF's format code.
+  // Call once after the last formatting record: gives every XF its number
+  // format code, each distinct code kept once however many XFs refer to it.
   void Finish();
 
   // The number format code of a cell's XF: "General" for an XF the workbook
   // does not define or a format id it neither defines nor has built in.
-  const std::string& FormatCodeOfXf(int xf) const;
+  const std::string& FormatCodeOfXf(int xf) const { return codes_[CodeOfXf(xf)]; }
+  // The distinct codes the XFs refer to (after Finish), General first.
+  const std::vector<std::string>& Codes() const { return codes_; }
+  // The index in Codes() of a cell's XF's code; General's (0) for an XF the
+  // workbook does not define.
+  std::uint32_t CodeOfXf(int xf) const {
+    return xf >= 0 && static_cast<std::size_t>(xf) < xfCodes_.size() ? xfCodes_[xf] : 0;
+  }
 
   bool Date1904() const { return date1904_; }
   int CodePage() const { return codePage_; }
@@ -50,7 +58,8 @@ class BiffStyles {
   std::vector<BiffFont> fonts_;
   std::vector<BiffXf> xfs_;
   std::unordered_map<int, std::string> formats_;
-  std::vector<std::string> xfFormatCodes_;
+  std::vector<std::string> codes_{"General"};
+  std::vector<std::uint32_t> xfCodes_;  // by XF: index into codes_
 };
 
 }  // namespace veldra::xls

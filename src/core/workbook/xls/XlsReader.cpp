@@ -105,12 +105,17 @@ Globals ReadGlobals(std::span<const std::uint8_t> stream, MemoryBudget& budget) 
   if (!ended) Damaged("the workbook data ends before the end of its header part", stream.size());
   g.end = reader.Position();
   g.styles.Finish();
+  // The FORMAT texts as read, and the codes the XFs refer to, each once with
+  // its parsed form.
+  for (const auto& [id, text] : g.styles.Formats())
+    budget.Charge(sizeof(std::string) + text.size(), MemoryBudget::kFormatsExhausted);
+  for (const std::string& code : g.styles.Codes()) budget.ChargeFormatCode(code.size());
   return g;
 }
 
 // The workbook-wide tables the sheets' grids share: the shared texts in the
-// narrow encoding and one number format per XF, General last for an XF the
-// workbook does not define.
+// narrow encoding and the number format of each XF (each distinct code
+// once), General last for an XF the workbook does not define.
 struct SharedTables {
   std::shared_ptr<const std::vector<std::string>> texts;
   std::shared_ptr<const CellFormats> formats;
@@ -123,13 +128,14 @@ SharedTables MakeSharedTables(Globals& globals) {
   for (std::string& text : *texts)
     text = platform::NarrowFromUtf8(text);
   t.texts = std::move(texts);
-  std::vector<std::string> codes;
+  std::vector<std::uint32_t> codeOf;
   const int xfs = static_cast<int>(globals.styles.Xfs().size());
-  codes.reserve(static_cast<std::size_t>(xfs) + 1);
-  for (int xf = 0; xf < xfs; ++xf) codes.push_back(globals.styles.FormatCodeOfXf(xf));
-  codes.push_back(globals.styles.FormatCodeOfXf(-1));
+  codeOf.reserve(static_cast<std::size_t>(xfs) + 1);
+  for (int xf = 0; xf < xfs; ++xf) codeOf.push_back(globals.styles.CodeOfXf(xf));
+  codeOf.push_back(globals.styles.CodeOfXf(-1));
   t.generalFormat = static_cast<std::uint32_t>(xfs);
-  t.formats = std::make_shared<CellFormats>(std::move(codes), globals.styles.Date1904());
+  t.formats = std::make_shared<CellFormats>(globals.styles.Codes(), std::move(codeOf),
+                                            globals.styles.Date1904());
   return t;
 }
 
@@ -138,9 +144,8 @@ SharedTables MakeSharedTables(Globals& globals) {
 // made when a cell is read; other cells are shown as they come.
 class GridSink : public xls::BiffCellSink {
  public:
-  GridSink(const xls::BiffStyles& styles, const SharedTables& tables, TextGrid& grid,
-           MemoryBudget& budget)
-      : styles_(styles), tables_(tables), grid_(grid), budget_(budget) {
+  GridSink(const SharedTables& tables, TextGrid& grid, MemoryBudget& budget)
+      : tables_(tables), grid_(grid), budget_(budget) {
     grid_.SetSize(xls::kMaxCols + 1, xls::kMaxRows + 1);
     grid_.ShareWorkbookTables(tables.texts, tables.formats);
   }
@@ -159,7 +164,7 @@ class GridSink : public xls::BiffCellSink {
   void OnSharedText(int row, int col, int xf, std::uint32_t index) override {
     if (!Inside(row, col)) return;
     const std::string& text = (*tables_.texts)[index];
-    if (text.empty() || styles_.FormatCodeOfXf(xf) != "General") {
+    if (text.empty() || tables_.formats->Code(FormatOf(xf)) != "General") {
       // Shown through its format (or as an empty cell): from the UTF-8 text.
       OnCell(row, col, xf, CellValue::Text(platform::Utf8FromNarrow(text)));
       return;
@@ -174,15 +179,19 @@ class GridSink : public xls::BiffCellSink {
   void OnCell(int row, int col, int xf, CellValue&& value) override {
     if (!Inside(row, col)) return;
     std::string text;
-    const std::string& format = styles_.FormatCodeOfXf(xf);
+    // The format read once for the workbook, not once a cell.
+    const std::uint32_t format = FormatOf(xf);
     if (value.kind == CellValue::Kind::Text) {
       budget_.Charge(value.text.size());  // before it is copied again
-      if (format == "General")
+      if (tables_.formats->Code(format) == "General") {
         text = platform::NarrowFromUtf8(value.text);  // General shows a text as it is
-      else
-        text = platform::NarrowFromUtf8(FormatCellText(value, format, styles_.Date1904()));
+      } else {
+        // A format may repeat the text ("@@@"): what it shows is charged too.
+        text = platform::NarrowFromUtf8(tables_.formats->Show(value, format));
+        budget_.Charge(text.size());
+      }
     } else if (value.kind != CellValue::Kind::Empty) {
-      text = platform::NarrowFromUtf8(FormatCellText(value, format, styles_.Date1904()));
+      text = platform::NarrowFromUtf8(tables_.formats->Show(value, format));
       budget_.Charge(text.size());
     }
     if (!text.empty()) budget_.ChargeEntries(1);
@@ -206,7 +215,6 @@ class GridSink : public xls::BiffCellSink {
                : tables_.generalFormat;
   }
 
-  const xls::BiffStyles& styles_;
   const SharedTables& tables_;
   TextGrid& grid_;
   MemoryBudget& budget_;
@@ -248,8 +256,7 @@ std::size_t CountCells(std::span<const std::uint8_t> stream, std::size_t offset)
 // Reads the substream of one sheet, from its BOF up to its EOF, within
 // stream (which ends where the next sheet begins).
 void ReadSheet(std::span<const std::uint8_t> stream, const SheetEntry& entry,
-               const Globals& globals, const SharedTables& tables, MemoryBudget& budget,
-               WorkbookSheet& sheet) {
+               const SharedTables& tables, MemoryBudget& budget, WorkbookSheet& sheet) {
   BiffRecordReader reader(stream, entry.offset);
   BiffRecord record;
   if (!reader.Next(record)) Damaged("a sheet lies outside the workbook data", entry.offset);
@@ -257,7 +264,7 @@ void ReadSheet(std::span<const std::uint8_t> stream, const SheetEntry& entry,
   const std::uint16_t type = xls::LoadU16(record.Data().data() + 2);
   const bool hasCells = type == xls::kBofWorksheet || type == xls::kBofMacroSheet;
 
-  GridSink sink(globals.styles, tables, sheet.grid, budget);
+  GridSink sink(tables, sheet.grid, budget);
   if (hasCells) sheet.grid.Reserve(CountCells(stream, reader.Position()));
   xls::BiffCellDecoder cells(*tables.texts);
   xls::BiffSheetLayout layout;
@@ -323,7 +330,7 @@ Workbook ReadStream(std::span<const std::uint8_t> stream, const SheetChooser& ch
     sheet.name = platform::NarrowFromUtf8(entry.name);
     budget.ChargeEntries(1);
     try {
-      ReadSheet(stream.first(limit), entry, globals, tables, budget, sheet);
+      ReadSheet(stream.first(limit), entry, tables, budget, sheet);
     } catch (Error& e) {
       if (!e.Place().sheet) e.InSheet(entry.name);
       throw;
@@ -368,12 +375,12 @@ bool IsBareOldWorkbook(const void* data, std::size_t size) {
 
 Workbook ReadXlsFile(const std::string& path) {
   const std::vector<std::uint8_t> bytes = ReadWorkbookBytes(path);
-  return ReadOle(bytes.data(), bytes.size(), path, {});
+  return ReadXlsBytes(bytes.data(), bytes.size(), path);
 }
 
 Workbook ReadXlsBytes(const void* data, std::size_t size, const std::string& file,
                       const SheetChooser& chooseSheet) {
-  return ReadOle(data, size, file, chooseSheet);
+  return WithinMemory(file, [&] { return ReadOle(data, size, file, chooseSheet); });
 }
 
 }  // namespace veldra

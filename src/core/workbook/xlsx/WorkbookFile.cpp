@@ -3,12 +3,15 @@
 #include <cstring>
 
 #include "core/error/Error.h"
+#include "core/workbook/MemoryBudget.h"
 #include "core/workbook/Workbook.h"
 #include "core/workbook/WorkbookFileBytes.h"
 
 namespace veldra {
 
-Workbook ReadWorkbookFile(const std::string& path, const SheetChooser& chooseSheet) {
+namespace {
+
+Workbook ReadByContent(const std::string& path, const SheetChooser& chooseSheet) {
   const std::vector<std::uint8_t> bytes = ReadWorkbookBytes(path);
   static constexpr unsigned char kZip[] = {'P', 'K', 3, 4};
   static constexpr unsigned char kOle2[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
@@ -21,6 +24,12 @@ Workbook ReadWorkbookFile(const std::string& path, const SheetChooser& chooseShe
   if (IsBareOldWorkbook(bytes.data(), bytes.size()))
     throw Error(ErrorKind::kOldFormat, "4.0").InFile(path);
   throw Error(ErrorKind::kNotWorkbook).InFile(path);
+}
+
+}  // namespace
+
+Workbook ReadWorkbookFile(const std::string& path, const SheetChooser& chooseSheet) {
+  return WithinMemory(path, [&] { return ReadByContent(path, chooseSheet); });
 }
 
 }  // namespace veldra

@@ -137,20 +137,20 @@ struct SheetReader {
     return CellValue::Number(number);
   }
 
-  std::string_view FormatCode(pugi::xml_node cell) const {
-    const std::uint32_t id = FormatId(FindAttribute(cell, "s"));
-    const auto& codes = *context.formatCodes;
-    return id < codes.size() ? std::string_view(codes[id]) : std::string_view("General");
+  // What the spreadsheet program shows for value in the cell's format, UTF-8;
+  // the format is read once for the workbook, not once a cell.
+  std::string Shown(const CellValue& value, pugi::xml_node cell) const {
+    return context.formats->Show(value, FormatId(FindAttribute(cell, "s")));
   }
 
-  // The style's index in the shared formats: General for a missing or unknown style.
+  // The style's index in the shared formats: General (the last) for a missing
+  // or unknown style.
   std::uint32_t FormatId(pugi::xml_attribute s) const {
     long long style = 0;
-    const auto& codes = *context.formatCodes;
-    if (s && ParseUnsigned(s.value(), 0x7fffffff, style) &&
-        static_cast<std::size_t>(style) < codes.size())
+    const std::size_t styles = context.formats->Count() - 1;
+    if (s && ParseUnsigned(s.value(), 0x7fffffff, style) && static_cast<std::size_t>(style) < styles)
       return static_cast<std::uint32_t>(style);
-    return static_cast<std::uint32_t>(codes.size());
+    return static_cast<std::uint32_t>(styles);
   }
 
   // Keeps a plain number (no t, or t="n") or a shared string in General as it
@@ -315,8 +315,7 @@ TextGrid ParseWorksheet(std::string& xml, const WorksheetContext& context, const
       lastCol = std::max(lastCol, col);
       lastRow = std::max(lastRow, cellRow);
       if (!value) continue;
-      std::string text = platform::NarrowFromUtf8(
-          FormatCellText(*value, reader.FormatCode(cell), context.date1904));
+      std::string text = platform::NarrowFromUtf8(reader.Shown(*value, cell));
       if (text.empty()) {
         grid.SetCell(col, cellRow, {});  // a later cell of the same name wins
         continue;
@@ -366,7 +365,7 @@ TextGrid ParseWorksheet(std::string& xml, const WorksheetContext& context, const
           {static_cast<int>(first), static_cast<int>(last), ColumnWidthPixels(width)});
   }
   ApplyColumnWidths(grid, columns);
-  for (const auto& [r, pixels] : rowHeights) grid.SetRowHeight(r, pixels);
+  grid.SetRowHeights(std::move(rowHeights));  // rows may come in any order
   return grid;
 }
 

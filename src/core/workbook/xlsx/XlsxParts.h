@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/workbook/MemoryBudget.h"
 #include "core/workbook/TextGrid.h"
 #include "core/workbook/Workbook.h"
 #include "core/workbook/xlsx/XlsxCommon.h"
@@ -74,18 +75,23 @@ std::string StringItemText(pugi::xml_node item);
 
 // ---- Styles.cpp
 
-// The number format code of every cell format (cellXfs), in index order.
-std::vector<std::string> ParseCellFormatCodes(std::string& xml, const std::string& name,
-                                              std::string_view partName);
+// The number formats of the cell formats (cellXfs): each distinct code once,
+// General first, and for every cell format in index order the index of its code.
+struct CellFormatCodes {
+  std::vector<std::string> codes{"General"};
+  std::vector<std::uint32_t> codeOfXf;
+};
+// Charges every numFmt code to budget (MemoryBudget::ChargeFormatCode).
+CellFormatCodes ParseCellFormatCodes(std::string& xml, const std::string& name,
+                                     std::string_view partName, MemoryBudget& budget);
 
 // ---- WorksheetPart.cpp
 
 struct WorksheetContext {
   const std::vector<std::string>* sharedStrings = nullptr;
-  const std::vector<std::string>* formatCodes = nullptr;  // by style index
   bool date1904 = false;
   // What the sheets' grids share: the shared strings in the narrow encoding
-  // and the format codes by style index, General last for any other index.
+  // and the number formats by style index, General last for any other index.
   std::shared_ptr<const std::vector<std::string>> narrowSharedStrings;
   std::shared_ptr<const CellFormats> formats;
   // Budget of the workbook's grids (cell texts + MemoryBudget::kEntryOverhead

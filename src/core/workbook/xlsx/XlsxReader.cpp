@@ -79,29 +79,29 @@ Workbook ReadPackage(ZipPackage& package, const Limits& limits) {
     std::optional<std::string> xml = package.ReadPart(stringsPart);
     sharedStrings = ParseSharedStrings(*xml, name, stringsPart);
   }
-  std::vector<std::string> formatCodes;
+  MemoryBudget budget(limits.maxGridBytes, "its sheets hold more cells than this program reads");
+  CellFormatCodes formatCodes;
   const std::string stylesPart = FindRelatedPart(package, rels, "styles", folder + "styles.xml");
   if (!stylesPart.empty()) {
     std::optional<std::string> xml = package.ReadPart(stylesPart);
-    formatCodes = ParseCellFormatCodes(*xml, name, stylesPart);
+    formatCodes = ParseCellFormatCodes(*xml, name, stylesPart, budget);
   }
 
   std::unordered_map<std::string_view, const Relationship*> relsById;
   for (const Relationship& r : rels) relsById.emplace(r.id, &r);  // the first of an id wins
 
-  MemoryBudget budget(limits.maxGridBytes, "its sheets hold more cells than this program reads");
   auto narrowStrings = std::make_shared<std::vector<std::string>>();
   narrowStrings->reserve(sharedStrings.size());
   for (const std::string& text : sharedStrings)
     narrowStrings->push_back(platform::NarrowFromUtf8(text));
-  std::vector<std::string> codes = formatCodes;
-  codes.emplace_back("General");
-  const WorksheetContext context{&sharedStrings,
-                                 &formatCodes,
-                                 info.date1904,
-                                 std::move(narrowStrings),
-                                 std::make_shared<const CellFormats>(std::move(codes), info.date1904),
-                                 &budget};
+  formatCodes.codeOfXf.push_back(0);  // General, for a style the workbook does not define
+  const WorksheetContext context{
+      &sharedStrings,
+      info.date1904,
+      std::move(narrowStrings),
+      std::make_shared<const CellFormats>(std::move(formatCodes.codes),
+                                          std::move(formatCodes.codeOfXf), info.date1904),
+      &budget};
   Workbook workbook;
   for (const SheetEntry& sheet : info.sheets) {
     budget.Charge(kSheetOverheadBytes + sheet.name.size(),

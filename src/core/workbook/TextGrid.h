@@ -173,7 +173,10 @@ class TextGrid {
   }
 
  private:
-  enum class Kind : std::uint8_t { kEmpty, kOwned, kShared, kNumber };
+  // Of the same width as format's type: the MinGW and MSVC layout puts bit
+  // fields of different types into separate units, which would make an
+  // entry 16 bytes.
+  enum class Kind : std::uint32_t { kEmpty, kOwned, kShared, kNumber };
   // 12 bytes a cell: an owned text's index in owned_, a shared text's index,
   // or a number with its format. Packed to 4 bytes: no member's address is
   // ever taken.

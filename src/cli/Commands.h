@@ -17,6 +17,7 @@ inline constexpr int kExitFileError = 3;  // a file could not be read or written
 // the system's reason, and later writes are dropped.
 class StandardOutput {
  public:
+  StandardOutput();
   void Write(std::string_view text);
   // Flushes the stream. True when every byte was written; otherwise prints
   // "Cannot write to standard output: REASON." on standard error.

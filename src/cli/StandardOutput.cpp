@@ -3,6 +3,11 @@
 #include <cstring>
 #include <iostream>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include "cli/Commands.h"
 
 namespace veldra::cli {
@@ -11,6 +16,17 @@ namespace veldra::cli {
 // redirection, /dev/full, a closed descriptor): the stream is checked after
 // every write and flushed at the end. See docs/decisions.md, "A failed write
 // to standard output is an error".
+// The text is written byte for byte: the CSV ends its rows with CRLF itself and
+// the JSON with LF. Windows opens stdout in text mode, which would turn the
+// CSV's CRLF into CR CR LF; binary mode keeps the bytes as on Linux. See
+// docs/decisions.md, "Standard output in binary mode on Windows".
+StandardOutput::StandardOutput() {
+#ifdef _WIN32
+  std::fflush(stdout);
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
+}
+
 void StandardOutput::Write(std::string_view text) {
   if (error_ != 0 || text.empty()) return;
   errno = 0;

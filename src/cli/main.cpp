@@ -61,7 +61,13 @@ int RunWithinMemory(const Command& command, const std::vector<std::string>& args
 int main(int argc, char** argv) {
   veldra::platform::KeepFreedMemoryForReuse();
   if (argc < 2) return Usage();
-  const std::vector<std::string> args(argv + 2, argv + argc);
+  std::vector<std::string> args(argv + 2, argv + argc);
+#ifdef _WIN32
+  // The commands take their arguments as UTF-8, as Linux passes them; Windows
+  // passes them in the ANSI code page. See docs/decisions.md, "Command-line
+  // arguments in the ANSI code page on Windows".
+  for (std::string& a : args) a = veldra::platform::Utf8FromNarrow(a);
+#endif
   for (const auto& c : kCommands)
     if (std::strcmp(argv[1], c.name) == 0) return RunWithinMemory(c, args);
   return Usage();

@@ -1,5 +1,7 @@
 #include "core/interpretation/Explanation.h"
 
+#include "platform/NarrowText.h"
+
 #include <charconv>
 
 namespace veldra {
@@ -123,6 +125,20 @@ std::string CutoffText(double cutoff) {
   return ec == std::errc() ? std::string(buf, end) : std::string();
 }
 
+// The words are narrow text like the Cq they quote, so the "at or under" sign
+// is written in the narrow encoding: UTF-8 on Linux, the ANSI code page on
+// Windows, and "<=" where that code page has no such sign. See
+// docs/decisions.md, "The at-or-under sign in the narrow encoding".
+static const std::string& AtOrUnderSign() {
+  static const std::string sign = [] {
+    // Windows falls back to a look-alike ("=" in 1252); only a sign that
+    // reads back as itself will do.
+    const std::string s = platform::NarrowFromUtf8("\u2264");
+    return platform::Utf8FromNarrow(s) == "\u2264" ? s : std::string("<=");
+  }();
+  return sign;
+}
+
 std::string TargetWords(const TargetCheck& check) {
   const bool ic = std::string(check.target) == kTargetNames[2];
   const char* yes = ic ? "valid" : "detected";
@@ -130,7 +146,7 @@ std::string TargetWords(const TargetCheck& check) {
   std::string s = check.target;
   if (check.cq.empty()) return s + ": no Cq";
   s += " " + check.cq;
-  if (check.number) s += (check.atOrUnder ? " \u2264 " : " > ") + CutoffText(check.cutoff);
+  if (check.number) s += (check.atOrUnder ? " " + AtOrUnderSign() + " " : std::string(" > ")) + CutoffText(check.cutoff);
   return s + ": " + (check.atOrUnder ? yes : no);
 }
 

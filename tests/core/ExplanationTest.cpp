@@ -11,6 +11,7 @@
 #include "core/shell/InstrumentSelection.h"
 #include "core/views/PlateMap.h"
 #include "core/views/RunSummary.h"
+#include "platform/NarrowText.h"
 
 namespace veldra {
 namespace {
@@ -74,9 +75,10 @@ TEST(Explanation, EveryRuleOfTheTable) {
     } else {
       EXPECT_FALSE(x.verdict.has_value());
     }
-    EXPECT_EQ(TargetWords(x.targets[0]), c.rdrpWords);
-    EXPECT_EQ(TargetWords(x.targets[1]), c.eWords);
-    EXPECT_EQ(TargetWords(x.targets[2]), c.icWords);
+    // The words are narrow texts (code page 949 on a Korean Windows).
+    EXPECT_EQ(TargetWords(x.targets[0]), platform::NarrowFromUtf8(c.rdrpWords));
+    EXPECT_EQ(TargetWords(x.targets[1]), platform::NarrowFromUtf8(c.eWords));
+    EXPECT_EQ(TargetWords(x.targets[2]), platform::NarrowFromUtf8(c.icWords));
     const std::string text = ExplanationText(x);
     EXPECT_NE(text.find(std::string("Row: ") + RowClassWords(c.rowClass)), std::string::npos);
     EXPECT_NE(text.find(std::string("Rule ") + c.rule + ": " + RuleWords(x.rule)),
@@ -172,7 +174,8 @@ TEST(Explanation, RowsOfAResultTable) {
   EXPECT_EQ(g.Cell(kColRdRp, a4), "36.00");
   EXPECT_EQ(g.Cell(kColResult, a4), kNegative);
   const std::string tip = ResultToolTip(v, a4);
-  EXPECT_NE(tip.find("RdRp 36.00 \u2264 36: detected"), std::string::npos) << tip;
+  EXPECT_NE(tip.find(platform::NarrowFromUtf8("RdRp 36.00 \u2264 36: detected")), std::string::npos)
+      << tip;
   EXPECT_NE(tip.find("before rounding"), std::string::npos) << tip;
   EXPECT_EQ(ResultToolTip(v, a1).find("before rounding"), std::string::npos);
 

@@ -244,8 +244,9 @@ TEST(RunSummary, CountsAndStrip) {
   EXPECT_EQ(s.negative, v.gdIf.NegCount());
   EXPECT_EQ(s.failedControls, (std::vector<FailedControl>{{"NC", "A6"}}));
   EXPECT_EQ(RunStripText(s),
-            "run.xls \u00b7 AB Fast 7500 \u00b7 7 wells: 1 Positive, 2 Negative, 1 Inconclusive, "
-            "1 Invalid \u00b7 Control failed: NC at A6");
+            platform::NarrowFromUtf8(
+                "run.xls \u00b7 AB Fast 7500 \u00b7 7 wells: 1 Positive, 2 Negative, 1 Inconclusive, "
+                "1 Invalid \u00b7 Control failed: NC at A6"));
 
   v.gdIf.ResetResultTable();  // emptied with the table
   EXPECT_EQ(RunStripText(SummarizeRun(v)), "");
@@ -263,8 +264,9 @@ TEST(RunSummary, TheRunIsShownWithTheInstrumentItWasReadWith) {
   EXPECT_EQ(v.instrument.index, kInstrumentAb7500);
   EXPECT_EQ(ShownInstrument(v).index, kInstrumentCfx96);
   EXPECT_EQ(RunStripText(SummarizeRun(v)),
-            "run.xls \u00b7 CFX 96 \u00b7 1 well: 1 Positive, 0 Negative, 0 Inconclusive, 0 Invalid"
-            " \u00b7 No negative control. No positive control");
+            platform::NarrowFromUtf8(
+                "run.xls \u00b7 CFX 96 \u00b7 1 well: 1 Positive, 0 Negative, 0 Inconclusive, "
+                "0 Invalid \u00b7 No negative control. No positive control"));
   // The plate names its wells as the CFX96 wrote them.
   EXPECT_EQ(WellOfCell(v, 3, 1), "A03");
   EXPECT_TRUE(ClickPlateCell(v, 3, 1).Has(Change::ResultListCurrent));

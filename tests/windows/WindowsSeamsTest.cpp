@@ -155,8 +155,9 @@ TEST(WindowsSeams, AtomicWritesReplaceAndRefuse) {
   EXPECT_EQ(failure->kind, FileWriteFailure::kInUse);
   EXPECT_EQ(read.status, platform::FileReadStatus::kInUse);
   EXPECT_EQ(ReadNarrowPath(path), "new text");
-  // No file is left behind.
-  EXPECT_EQ(platform::ListFolder(NarrowFolder(scratch), "*"), std::vector<std::string>{"list.csv"});
+  // None of the writer's own files ("~list.csv.*.tmp") is left behind. (Wine's
+  // ReplaceFileW leaves a backup of its own, "rf*.tmp", where Windows does not.)
+  EXPECT_TRUE(platform::ListFolder(NarrowFolder(scratch), "~*").empty());
 }
 
 // Run only as the child of the next test: the marker the parent holds is

@@ -3,10 +3,11 @@
 
     compare_cli.py LINUX_CLI WINDOWS_CLI INSTRUMENT:PATH...
 
-Each run is opened by both programs with --csv and --json. The CSV of the
+Each run is opened by both programs with --csv, --json and --xls. The CSV of the
 Windows program is in the ANSI code page (949 under LC_ALL=ko_KR.UTF-8), the
 Linux one in UTF-8: they are compared as text. The JSON documents are compared
-as data, after the Windows paths (Z:\\...) are written back as Linux paths.
+as data, after the Windows paths (Z:\\...) are written back as Linux paths; the
+Excel exports (BIFF8, whose texts are UTF-16) byte for byte.
 Prints one line per run and ends with 1 when any run differs.
 """
 
@@ -68,29 +69,36 @@ def main():
     with tempfile.TemporaryDirectory() as scratch:
         for i, spec in enumerate(sys.argv[3:]):
             instrument, path = spec.split(":", 1)
+            path = os.path.abspath(path)  # both programs get the same path
             name = os.path.basename(path.rstrip("/"))
-            lin = [os.path.join(scratch, "linux%d.%s" % (i, ext)) for ext in ("csv", "json")]
-            win = [os.path.join(scratch, "windows%d.%s" % (i, ext)) for ext in ("csv", "json")]
+            lin = [os.path.join(scratch, "linux%d.%s" % (i, ext)) for ext in ("csv", "json", "xls")]
+            win = [os.path.join(scratch, "windows%d.%s" % (i, ext)) for ext in ("csv", "json", "xls")]
             lrc, lerr = run([linux_cli, "open", "--instrument", instrument,
-                             "--csv", lin[0], "--json", lin[1], path])
+                             "--csv", lin[0], "--json", lin[1], "--xls", lin[2], path])
             wrc, werr = run(["wine", windows_cli, "open", "--instrument", instrument,
                              "--csv", windows_path(win[0]), "--json", windows_path(win[1]),
-                             windows_path(path)])
+                             "--xls", windows_path(win[2]), windows_path(path)])
             problem = None
             if lrc != wrc:
                 problem = "exit status %d on Linux, %d on Windows (%s)" % (lrc, wrc, werr or lerr)
             elif lrc == 0:
-                with open(lin[0], encoding="utf-8") as f:
-                    lcsv = f.read()
+                with open(lin[0], "rb") as f:
+                    lcsv = f.read().decode("utf-8")
                 with open(win[0], "rb") as f:
                     wcsv = f.read().decode("cp949")
                 with open(lin[1], encoding="utf-8") as f:
                     ljson = json.load(f)
                 with open(win[1], encoding="utf-8") as f:
                     wjson = linux_paths(json.load(f))
+                with open(lin[2], "rb") as f:
+                    lxls = f.read()
+                with open(win[2], "rb") as f:
+                    wxls = f.read()
                 if lcsv != wcsv:
                     lines = [(a, b) for a, b in zip(lcsv.splitlines(), wcsv.splitlines()) if a != b]
-                    problem = "CSV differs: %r" % (lines[:1] or "line count")
+                    problem = "CSV differs: %r" % (lines[:1] or "in its line ends or count")
+                elif lxls != wxls:
+                    problem = "the Excel exports differ (%d and %d bytes)" % (len(lxls), len(wxls))
                 else:
                     problem = first_difference(ljson, wjson)
                     if problem:

@@ -69,19 +69,19 @@ xvfb-run -a -s "-screen 0 1600x900x24" bash -c '
   set -u
   title() {  # waits until a window title holds $1
     for _ in $(seq 1 180); do
-      xwininfo -root -tree 2>/dev/null | grep -q -- "$1" && return 0
+      xwininfo -root -tree 2>/dev/null | grep -F -- "$1" | grep -q "VELDRA Viewer" && return 0
       sleep 1
     done
     echo "no window titled \"$1\""; xwininfo -root -tree | grep "\"" | head; return 1
   }
   wine "$0/veldra-viewer.exe" --instrument cfx96 "$1" >"$0/../viewer.log" 2>&1 &
-  title "CFX96 2024-05-20 - " || exit 1
+  title "2024-05-20" || exit 1
   sleep 5
   python3 "$3" "$4" $5 || exit 1
   # A second start hands its run to the window and ends.
   timeout 120 wine "$0/veldra-viewer.exe" --instrument ab7500 "$2" || { echo "second start: $?"; exit 1; }
-  title "$6 - " || exit 1
-  windows=$(xwininfo -root -tree | grep -c " - VELDRA" || true)
+  title "$6" || exit 1
+  windows=$(xwininfo -root -tree | grep -c "\" - VELDRA Viewer\"\|VELDRA Viewer\": (" || true)
   [ "$windows" = 1 ] || { echo "$windows main windows"; exit 1; }
   echo "the second start handed its run to the first window"
 ' "$portable" "$cfx_run" "$ab_run" "$here/tests/windows/screen_check.py" "$screenshot" \

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,15 @@ inline constexpr char kPathSeparator = '\\';
 #else
 inline constexpr char kPathSeparator = '/';
 #endif
+
+// A std::filesystem path for a path in the narrow encoding, and back. On
+// Windows the narrow encoding is the ANSI code page, which the C++ library
+// does not use for char paths (it reads their bytes as Latin-1 and writes
+// UTF-8), so every narrow path goes through these before it meets
+// std::filesystem: a Korean folder name must reach the same folder. See
+// docs/decisions.md, "Narrow paths meet std::filesystem through one door".
+std::filesystem::path PathFromNarrow(const std::string& narrow);
+std::string NarrowFromPath(const std::filesystem::path& path);
 
 bool IsExistingFolder(const std::string& path);
 

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "platform/FileSystem.h"
+#include "platform/NarrowText.h"
 
 namespace veldra::platform {
 
@@ -55,22 +56,38 @@ bool MatchesFilePattern(const std::string& name, const std::string& pattern) {
                    pattern.data() + pattern.size());
 }
 
+std::filesystem::path PathFromNarrow(const std::string& narrow) {
+#ifdef _WIN32
+  return std::filesystem::path(Utf16FromNarrow(narrow));
+#else
+  return std::filesystem::path(narrow);
+#endif
+}
+
+std::string NarrowFromPath(const std::filesystem::path& path) {
+#ifdef _WIN32
+  return NarrowFromUtf16(path.u16string());
+#else
+  return path.string();
+#endif
+}
+
 bool MakeFolders(const std::string& folder) {
   std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(folder), error);
+  std::filesystem::create_directories(PathFromNarrow(folder), error);
   return IsExistingFolder(folder);
 }
 
 bool CopyFolderTree(const std::string& from, const std::string& to) {
   namespace fs = std::filesystem;
   std::error_code error;
-  const fs::path target(to);
+  const fs::path target = PathFromNarrow(to);
   if (fs::exists(target, error)) return false;
   // Copy beside the target, then rename: a half-copied tree never appears.
-  const fs::path partial = target.string() + ".partial";
+  const fs::path partial = PathFromNarrow(to + ".partial");
   fs::remove_all(partial, error);
   fs::create_directories(partial.parent_path(), error);
-  fs::copy(fs::path(from), partial, fs::copy_options::recursive, error);
+  fs::copy(PathFromNarrow(from), partial, fs::copy_options::recursive, error);
   if (!error) fs::rename(partial, target, error);
   if (error) {
     fs::remove_all(partial, error);

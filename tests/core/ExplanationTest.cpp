@@ -11,6 +11,7 @@
 #include "core/shell/InstrumentSelection.h"
 #include "core/views/PlateMap.h"
 #include "core/views/RunSummary.h"
+#include "platform/NarrowText.h"
 
 namespace veldra {
 namespace {
@@ -74,9 +75,10 @@ TEST(Explanation, EveryRuleOfTheTable) {
     } else {
       EXPECT_FALSE(x.verdict.has_value());
     }
-    EXPECT_EQ(TargetWords(x.targets[0]), c.rdrpWords);
-    EXPECT_EQ(TargetWords(x.targets[1]), c.eWords);
-    EXPECT_EQ(TargetWords(x.targets[2]), c.icWords);
+    // The words are narrow texts (code page 949 on a Korean Windows).
+    EXPECT_EQ(TargetWords(x.targets[0]), platform::NarrowFromUtf8(c.rdrpWords));
+    EXPECT_EQ(TargetWords(x.targets[1]), platform::NarrowFromUtf8(c.eWords));
+    EXPECT_EQ(TargetWords(x.targets[2]), platform::NarrowFromUtf8(c.icWords));
     const std::string text = ExplanationText(x);
     EXPECT_NE(text.find(std::string("Row: ") + RowClassWords(c.rowClass)), std::string::npos);
     EXPECT_NE(text.find(std::string("Rule ") + c.rule + ": " + RuleWords(x.rule)),
@@ -172,7 +174,8 @@ TEST(Explanation, RowsOfAResultTable) {
   EXPECT_EQ(g.Cell(kColRdRp, a4), "36.00");
   EXPECT_EQ(g.Cell(kColResult, a4), kNegative);
   const std::string tip = ResultToolTip(v, a4);
-  EXPECT_NE(tip.find("RdRp 36.00 \u2264 36: detected"), std::string::npos) << tip;
+  EXPECT_NE(tip.find(platform::NarrowFromUtf8("RdRp 36.00 \u2264 36: detected")), std::string::npos)
+      << tip;
   EXPECT_NE(tip.find("before rounding"), std::string::npos) << tip;
   EXPECT_EQ(ResultToolTip(v, a1).find("before rounding"), std::string::npos);
 
@@ -241,8 +244,9 @@ TEST(RunSummary, CountsAndStrip) {
   EXPECT_EQ(s.negative, v.gdIf.NegCount());
   EXPECT_EQ(s.failedControls, (std::vector<FailedControl>{{"NC", "A6"}}));
   EXPECT_EQ(RunStripText(s),
-            "run.xls \u00b7 AB Fast 7500 \u00b7 7 wells: 1 Positive, 2 Negative, 1 Inconclusive, "
-            "1 Invalid \u00b7 Control failed: NC at A6");
+            platform::NarrowFromUtf8(
+                "run.xls \u00b7 AB Fast 7500 \u00b7 7 wells: 1 Positive, 2 Negative, 1 Inconclusive, "
+                "1 Invalid \u00b7 Control failed: NC at A6"));
 
   v.gdIf.ResetResultTable();  // emptied with the table
   EXPECT_EQ(RunStripText(SummarizeRun(v)), "");
@@ -260,8 +264,9 @@ TEST(RunSummary, TheRunIsShownWithTheInstrumentItWasReadWith) {
   EXPECT_EQ(v.instrument.index, kInstrumentAb7500);
   EXPECT_EQ(ShownInstrument(v).index, kInstrumentCfx96);
   EXPECT_EQ(RunStripText(SummarizeRun(v)),
-            "run.xls \u00b7 CFX 96 \u00b7 1 well: 1 Positive, 0 Negative, 0 Inconclusive, 0 Invalid"
-            " \u00b7 No negative control. No positive control");
+            platform::NarrowFromUtf8(
+                "run.xls \u00b7 CFX 96 \u00b7 1 well: 1 Positive, 0 Negative, 0 Inconclusive, "
+                "0 Invalid \u00b7 No negative control. No positive control"));
   // The plate names its wells as the CFX96 wrote them.
   EXPECT_EQ(WellOfCell(v, 3, 1), "A03");
   EXPECT_TRUE(ClickPlateCell(v, 3, 1).Has(Change::ResultListCurrent));

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,7 @@
 #include "core/views/PlateMap.h"
 #include "core/workbook/WorkbookFileBytes.h"
 #include "core/workbook/xlswrite/XlsExport.h"
+#include "platform/NarrowText.h"
 
 namespace veldra {
 namespace {
@@ -86,7 +89,7 @@ TEST(Import, FixtureRunsGiveTheExpectedTable) {
       EXPECT_GE(v.gdGXls.SheetCount(), 4);
     } else {
       EXPECT_EQ(v.gdGXls.Grid().Cell(1, 8), "Well");
-      EXPECT_EQ(v.gdBook2.Grid().Cell(5, 8), "\xce\x94Rn");  // ΔRn
+      EXPECT_EQ(v.gdBook2.Grid().Cell(5, 8), platform::NarrowFromUtf8("\xce\x94Rn"));  // ΔRn
     }
   }
 }
@@ -346,6 +349,7 @@ TEST(Import, AnAbWorkbookWithoutResultsSheetStops) {
   }
 }
 
+#ifndef _WIN32  // POSIX permissions
 // A result folder or workbook this user may not read ends with an error that
 // names it and the cause, not "Please check the CFX96 format" or "the file
 // does not exist". Runs as a user whom permissions bind (as "nobody" for root).
@@ -380,6 +384,8 @@ TEST(Import, ReadsWithoutPermissionNameTheCause) {
   ASSERT_TRUE(error);
   EXPECT_STREQ(error->what(), "'locked.xls' cannot be opened: you do not have permission to read it.");
 }
+
+#endif
 
 TEST(Import, RealStepOnePlusExportGivesOneRowPerUsedWell) {
   const fs::path dir = VELDRA_SHARED_DIR "/realdata/steponeplus";

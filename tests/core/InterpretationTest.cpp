@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "TestNeeds.h"
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <clocale>
 #include <cmath>
@@ -114,6 +116,7 @@ TEST(Interpretation, CqNumbers) {
   EXPECT_TRUE(std::signbit(*ParseCqNumber("-1e-999")));
 }
 
+#ifndef _WIN32  // localedef and LOCPATH are glibc's
 // A locale whose decimal point is a comma, made for the test; the Cq texts
 // keep reading with ".".
 TEST(Interpretation, CqNumbersIgnoreTheLocale) {
@@ -140,6 +143,7 @@ TEST(Interpretation, CqNumbersIgnoreTheLocale) {
   fs::remove_all(dir);
   VELDRA_NEEDS(comma, "localedef cannot make a locale here");
 }
+#endif
 
 TEST(Interpretation, RowClasses) {
   EXPECT_EQ(CfxRowClass("Unkn"), RowClass::Sample);

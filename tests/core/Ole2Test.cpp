@@ -7,7 +7,9 @@
 // With VELDRA_WRITE_OLE2_SEEDS=FOLDER, Ole2Test.WritesFuzzSeeds writes the
 // containers below into FOLDER as seeds for fuzz/fuzz_xls and fuzz_xls_append.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -263,6 +265,7 @@ std::vector<xls::Ole2OutEntry> EmptyStreams(std::size_t count) {
   return entries;
 }
 
+#ifndef _WIN32  // runs veldra-cli through the POSIX shell
 struct CliResult {
   int status = -1;
   std::string err;
@@ -280,6 +283,7 @@ CliResult RunCli(const std::string& args, const fs::path& scratch) {
   fs::remove(errFile);
   return r;
 }
+#endif
 
 // ---- reading --------------------------------------------------------------------
 
@@ -396,6 +400,7 @@ TEST(Ole2Test, AppendingToADamagedContainerLeavesItAsItWas) {
   }
 }
 
+#ifndef _WIN32
 // veldra-cli prints its own message and nothing else, reading and appending.
 TEST(Ole2Test, CommandLinePrintsOnlyItsMessage) {
   const test::ScratchFolder scratch;
@@ -415,6 +420,7 @@ TEST(Ole2Test, CommandLinePrintsOnlyItsMessage) {
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   EXPECT_EQ(ReadAll(file), deep);
 }
+#endif
 
 // ---- fuzz seeds -------------------------------------------------------------------
 

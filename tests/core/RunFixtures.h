@@ -11,14 +11,18 @@
 
 #include "ScratchFolder.h"
 #include "TestNeeds.h"
+#include "platform/NarrowText.h"
 
 namespace veldra::testing {
 
 // Small instrument exports made once per test run by the fixture generator.
 // Empty when the generator cannot run (no python3 or its workbook modules).
+// VELDRA_RUN_FIXTURES names a folder of runs the generator made beforehand:
+// the Windows tests under Wine read the runs made on Linux.
 inline const std::filesystem::path& RunFixtures() {
   static const test::ScratchFolder folder;  // removed when the test program ends
-  static const std::filesystem::path dir = [] {
+  static const std::filesystem::path dir = []() -> std::filesystem::path {
+    if (const char* made = std::getenv("VELDRA_RUN_FIXTURES"); made && *made) return made;
     const auto out = folder.File("runs");
     const std::string cmd = "/usr/bin/python3 '" VELDRA_SOURCE_DIR
                             "/tests/fixtures/make_run_fixtures.py' '" +
@@ -42,7 +46,8 @@ inline std::string ReadFile(const std::filesystem::path& p) {
   return ss.str();
 }
 
-// Lines of a tab-separated file, each split into cells.
+// Lines of a tab-separated file, each split into cells. The generator writes
+// UTF-8; the cells come back as narrow texts, as the program holds them.
 inline std::vector<std::vector<std::string>> ReadTsv(const std::filesystem::path& p) {
   std::vector<std::vector<std::string>> rows;
   std::istringstream in(ReadFile(p));
@@ -53,7 +58,7 @@ inline std::vector<std::vector<std::string>> ReadTsv(const std::filesystem::path
     std::size_t start = 0;
     for (;;) {
       const auto tab = line.find('\t', start);
-      cells.push_back(line.substr(start, tab - start));
+      cells.push_back(platform::NarrowFromUtf8(line.substr(start, tab - start)));
       if (tab == std::string::npos) break;
       start = tab + 1;
     }

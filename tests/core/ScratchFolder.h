@@ -1,9 +1,7 @@
 #pragma once
 
-#include <stdlib.h>
-
-#include <cerrno>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -14,11 +12,22 @@ namespace veldra::test {
 // the folder read-only need not undo that first.
 class ScratchFolder {
  public:
+  // The name is random and the folder is made only where nothing is, so two
+  // test programs never share one (on Windows as on Linux).
   ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "veldra-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-      throw std::system_error(errno, std::generic_category(), "cannot make a scratch folder");
-    path_ = pattern;
+    const auto temp = std::filesystem::temp_directory_path();
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    std::error_code error;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const auto candidate = temp / ("veldra-test-" + std::to_string(random()));
+      if (std::filesystem::create_directory(candidate, error)) {
+        path_ = candidate;
+        return;
+      }
+    }
+    throw std::system_error(error ? error : std::make_error_code(std::errc::file_exists),
+                            "cannot make a scratch folder");
   }
   ~ScratchFolder() {
     std::error_code ignored;

@@ -1,7 +1,9 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -22,6 +24,8 @@ namespace veldra {
 namespace {
 
 namespace fs = std::filesystem;
+// The separator the program puts between a folder and a name.
+const std::string kSep(1, platform::kPathSeparator);
 
 // The file a first save writes when there was none: eleven keys, write order.
 constexpr char kFreshFile[] =
@@ -34,7 +38,7 @@ constexpr char kFreshFile[] =
 
 class SettingsTest : public ::testing::Test {
  protected:
-  std::string IniPath() const { return folder_ + "/MORVEX.Ini"; }
+  std::string IniPath() const { return folder_ + kSep + "MORVEX.Ini"; }
 
   void WriteIni(const std::string& bytes) const {
     std::ofstream out(IniPath(), std::ios::binary | std::ios::trunc);
@@ -53,6 +57,7 @@ class SettingsTest : public ::testing::Test {
     }
     return names;
   }
+#ifndef _WIN32
   // False when permissions bind this process (they do not for root).
   bool CanCreateFileIn(const std::string& folder) const {
     const std::string probe = folder + "/probe";
@@ -62,6 +67,7 @@ class SettingsTest : public ::testing::Test {
     ::unlink(probe.c_str());
     return true;
   }
+#endif
 
   // Expects settings.Save() to fail naming the settings file.
   void ExpectSaveFails(const TGlobalVar& settings) const {
@@ -81,7 +87,7 @@ TEST_F(SettingsTest, NoFileGivesTheDefaultsAndTheFirstSaveWritesAllKeysInWriteOr
   const std::string home = platform::HomeFolder();
   ASSERT_FALSE(home.empty());
   TGlobalVar settings(folder_);
-  EXPECT_EQ(settings.ExePath, folder_ + "/");
+  EXPECT_EQ(settings.ExePath, folder_ + kSep);
   EXPECT_EQ(settings.SettingsFilePath(), IniPath());
   EXPECT_EQ(settings.MainTop, 100);
   EXPECT_EQ(settings.MainLeft, 100);
@@ -106,7 +112,7 @@ TEST_F(SettingsTest, NoFileGivesTheDefaultsAndTheFirstSaveWritesAllKeysInWriteOr
 TEST_F(SettingsTest, FirstStartRootsAtTheDemonstrationRunsBesideTheProgram) {
   fs::create_directory(folder_ + "/demo-runs");
   TGlobalVar settings(folder_);
-  EXPECT_EQ(settings.XlsxPaths, std::vector<std::string>{folder_ + "/demo-runs"});
+  EXPECT_EQ(settings.XlsxPaths, std::vector<std::string>{folder_ + kSep + "demo-runs"});
   EXPECT_EQ(settings.InstCode, "0");
 }
 
@@ -119,8 +125,8 @@ TEST_F(SettingsTest, AnEmptySettingsFileIsNoFirstStart) {
 }
 
 TEST_F(SettingsTest, ExePathGetsOneTrailingSeparator) {
-  TGlobalVar withSeparator(folder_ + "/");
-  EXPECT_EQ(withSeparator.ExePath, folder_ + "/");
+  TGlobalVar withSeparator(folder_ + kSep);
+  EXPECT_EQ(withSeparator.ExePath, folder_ + kSep);
 }
 
 TEST_F(SettingsTest, EveryKeyIsReadIntoItsFieldAndWrittenBackUnchanged) {
@@ -309,6 +315,7 @@ TEST_F(SettingsTest, SaveWritesIntoTheFileAsItIsOnDiskNow) {
   EXPECT_NE(bytes->find("RESULT=/exports\r\n"), std::string::npos);
 }
 
+#ifndef _WIN32  // POSIX permissions and $XDG_CONFIG_HOME; Windows has its own test
 TEST_F(SettingsTest, ReadOnlyFolderFailsNamingTheFileAndKeepsItByteIdentical) {
   const std::string original = std::string("; kept\r\n") + kFreshFile;
   WriteIni(original);
@@ -410,6 +417,8 @@ TEST_F(SettingsTest, ReadOnlyFileIsNotReplaced) {
   ExpectSaveFails(settings);
   EXPECT_EQ(ReadIni(), kFreshFile);
 }
+
+#endif
 
 // The box that follows an unreadable settings file (step 6 of the show
 // sequence) and the one of the save name the file and why, not an empty

@@ -13,6 +13,7 @@
 #include "core/shell/InstrumentSelection.h"
 #include "core/shell/ShowSequence.h"
 #include "core/shell/WindowPlacement.h"
+#include "platform/NarrowText.h"
 
 namespace veldra {
 namespace {
@@ -51,7 +52,7 @@ TEST(ShowSequence, RootFolderIsTheTrimmedListText) {
   EXPECT_EQ(RootFolderOf({"  /data/runs \t"}), "/data/runs");
   // Lines are joined with CR LF before the trim, so a second line stays in.
   EXPECT_EQ(RootFolderOf({"/a", "/b"}), "/a\r\n/b");
-  EXPECT_EQ(PathPanelCaption(""), "\xE2\x97\x88 Path : ");
+  EXPECT_EQ(PathPanelCaption(""), platform::NarrowFromUtf8("\xE2\x97\x88 Path : "));
 }
 
 // gdTemp as the import leaves it: sheet A1 at (1, 1), the header in row 1.

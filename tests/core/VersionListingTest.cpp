@@ -83,7 +83,11 @@ TEST(VersionInfo, QueriesIgnoreCaseAndRefuseOtherBlocks) {
   ASSERT_GT(size, 0u);
   std::vector<unsigned char> block(size);
   ASSERT_TRUE(platform::FileVersionInfo(self, size, block.data()));
+#ifndef _WIN32
+  // GetFileVersionInfoA fills a short block as far as it goes; the compiled-in
+  // data is given whole or not at all.
   EXPECT_FALSE(platform::FileVersionInfo(self, size - 1, block.data()));
+#endif
   const void* value = nullptr;
   std::uint32_t length = 0;
   ASSERT_TRUE(platform::QueryVersionValue(block.data(), "\\stringfileinfo\\041203b5\\fileversion",

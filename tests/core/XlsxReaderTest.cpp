@@ -20,6 +20,7 @@
 #include "core/workbook/Workbook.h"
 #include "core/workbook/xlsx/XlsxCommon.h"
 #include "core/workbook/xlsx/XlsxParts.h"
+#include "platform/NarrowText.h"
 
 namespace veldra {
 namespace {
@@ -218,7 +219,7 @@ TEST(XlsxReader, SheetsInTabOrderWithTheirNames) {
   ASSERT_EQ(book.sheets.size(), 3u);
   EXPECT_EQ(book.sheets[0].name, "Run Information");
   EXPECT_EQ(book.sheets[0].grid.Cell(1, 1), "second");
-  EXPECT_EQ(book.sheets[1].name, "Données & Cт");
+  EXPECT_EQ(book.sheets[1].name, platform::NarrowFromUtf8("Données & Cт"));
   EXPECT_EQ(book.sheets[1].grid.Cell(1, 1), "first");
   EXPECT_EQ(book.sheets[2].name, "Empty");
   EXPECT_EQ(book.sheets[2].grid.ColCount(), 1);  // row 0 and column 0 only

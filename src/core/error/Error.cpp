@@ -1,4 +1,5 @@
 #include "core/error/Error.h"
+#include "platform/FileSystem.h"
 
 #include <filesystem>
 #include <utility>
@@ -50,7 +51,7 @@ void Error::Refresh() {
 }
 
 std::string FileDisplayName(const std::string& path) {
-  const std::string name = std::filesystem::path(path).filename().string();
+  const std::string name = platform::NarrowFromPath(platform::PathFromNarrow(path).filename());
   return name.empty() ? path : name;
 }
 

@@ -1,4 +1,5 @@
 #include "core/error/FileAccess.h"
+#include "platform/FileSystem.h"
 
 #include <cctype>
 #include <filesystem>
@@ -46,7 +47,7 @@ std::string OpenFailureDetail(platform::FileReadStatus status, const std::string
 namespace {
 
 std::string FolderText(const std::string& path) {
-  const std::string folder = std::filesystem::path(path).parent_path().string();
+  const std::string folder = platform::NarrowFromPath(platform::PathFromNarrow(path).parent_path());
   return folder.empty() ? std::string("the current folder") : "the folder '" + folder + "'";
 }
 

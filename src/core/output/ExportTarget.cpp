@@ -6,6 +6,7 @@
 #include "core/error/Error.h"
 #include "core/text/AsciiCase.h"
 #include "core/workbook/Workbook.h"
+#include "platform/FileSystem.h"
 
 namespace veldra {
 
@@ -16,8 +17,9 @@ namespace fs = std::filesystem;
 bool SameFile(const std::string& a, const std::string& b) {
   if (a.empty() || b.empty()) return false;
   std::error_code ec;
-  if (fs::equivalent(fs::path(a), fs::path(b), ec)) return true;
-  return fs::path(a).lexically_normal() == fs::path(b).lexically_normal();
+  const fs::path pa = platform::PathFromNarrow(a), pb = platform::PathFromNarrow(b);
+  if (fs::equivalent(pa, pb, ec)) return true;
+  return pa.lexically_normal() == pb.lexically_normal();
 }
 
 // A well as an instrument heads its column: a row letter A to P and a column
@@ -85,7 +87,7 @@ std::string Refusal(const std::string& path, const std::string& what) {
 std::optional<std::string> ExcelExportRefusal(const std::string& path,
                                               const std::vector<std::string>& runWorkbooks) {
   std::error_code ec;
-  if (!fs::is_regular_file(fs::path(path), ec)) return std::nullopt;
+  if (!fs::is_regular_file(platform::PathFromNarrow(path), ec)) return std::nullopt;
   for (const std::string& run : runWorkbooks)
     if (SameFile(path, run)) return Refusal(path, "is the workbook this run was read from");
   Workbook book;

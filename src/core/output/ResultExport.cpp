@@ -6,6 +6,7 @@
 #include "core/views/Palette.h"
 #include "core/views/ResultList.h"
 #include "core/workbook/WorkbookFileBytes.h"
+#include "platform/NarrowText.h"
 
 namespace veldra {
 
@@ -18,7 +19,17 @@ int ExportWidth(int col) {
   return kResultColumns[col].hidden ? 0 : kResultColumns[col].designWidth;
 }
 
-constexpr const char* kCellFont = "\xeb\xa7\x91\xec\x9d\x80 \xea\xb3\xa0\xeb\x94\x95";  // 맑은 고딕
+// 맑은 고딕 in the narrow encoding (code page 949 on a Korean Windows), or its
+// English name where the narrow encoding cannot hold it: a look's font name is
+// narrow text. See docs/decisions.md, "Texts of the program in the narrow encoding".
+const std::string& CellFont() {
+  static const std::string font = [] {
+    const std::string korean = "\xeb\xa7\x91\xec\x9d\x80 \xea\xb3\xa0\xeb\x94\x95";
+    const std::string narrow = platform::NarrowFromUtf8(korean);
+    return platform::Utf8FromNarrow(narrow) == korean ? narrow : std::string("Malgun Gothic");
+  }();
+  return font;
+}
 constexpr const char* kHeaderFont = "MS Sans Serif";
 
 }  // namespace
@@ -37,7 +48,7 @@ CellLook ResultCellLook(const TextGrid& gdIf, int col, int row) {
     look.keepText = true;
     return look;
   }
-  look.fontName = kCellFont;
+  look.fontName = CellFont();
   look.fontSizePt = 9;
   look.fontColor = ResultFontColor(gdIf, col, row).value_or(kBlack);
   // Only the row number and the Cq values may become numbers; an ID that

@@ -117,7 +117,7 @@ namespace {
 
 // "bin/../share/x" as "share/x": the root is shown in the path panel.
 std::string Tidy(const std::string& path) {
-  return std::filesystem::path(path).lexically_normal().string();
+  return platform::NarrowFromPath(platform::PathFromNarrow(path).lexically_normal());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "core/views/RunSummary.h"
 
 #include "core/table/ResultColumns.h"
+#include "platform/NarrowText.h"
 
 namespace veldra {
 
@@ -108,7 +109,14 @@ std::string RunStripText(const RunSummary& s) {
                              std::to_string(s.positive) + " Positive, " + std::to_string(s.negative) + " Negative, " +
                              std::to_string(s.inconclusive) + " Inconclusive, " +
                              std::to_string(s.invalid) + " Invalid";
-  return Join({s.name, s.instrument, counts, s.validity}, " \u00b7 ");
+  // The middle dot in the narrow encoding (the strip is narrow text), or "-"
+  // where the code page has none. See docs/decisions.md, "Texts of the program
+  // in the narrow encoding".
+  static const std::string separator = [] {
+    const std::string dot = platform::NarrowFromUtf8("\u00b7");
+    return platform::Utf8FromNarrow(dot) == "\u00b7" ? " " + dot + " " : std::string(" - ");
+  }();
+  return Join({s.name, s.instrument, counts, s.validity}, separator.c_str());
 }
 
 bool RunStripWarns(const RunSummary& s) { return s.wells > 0 && !s.controlsPassed; }

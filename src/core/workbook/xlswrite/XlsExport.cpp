@@ -11,6 +11,7 @@
 #include "core/workbook/xlswrite/Ole2Writer.h"
 #include "core/workbook/xlswrite/XlsSheetAppender.h"
 #include "core/workbook/xlswrite/XlsWorkbookWriter.h"
+#include "platform/FileSystem.h"
 
 namespace veldra {
 
@@ -115,7 +116,7 @@ void ExportGridToXls(const TextGrid& grid, const std::string& path, const CellLo
   if (path.empty()) throw Error(ErrorKind::kFileUnwritable, "no file name was given");
   namespace fs = std::filesystem;
   std::error_code ec;
-  const fs::file_status status = fs::status(fs::path(path), ec);
+  const fs::file_status status = fs::status(platform::PathFromNarrow(path), ec);
   std::vector<std::uint8_t> bytes;
   if (fs::is_directory(status)) {
     throw Error(ErrorKind::kFileUnwritable, "that name belongs to a folder").InFile(path);

@@ -18,7 +18,7 @@ fi
 # for the Windows builds of these libraries.
 inc=$(mktemp -d)
 trap 'rm -rf "$inc"' EXIT
-for h in zip.h zipconf.h pugixml.hpp pugiconfig.hpp; do
+for h in zip.h zipconf.h pugixml.hpp pugiconfig.hpp sqlite3.h; do
   found=$(find /usr/include -name "$h" -print -quit)
   if [ -z "$found" ]; then echo "missing header $h"; exit 1; fi
   ln -s "$found" "$inc/$h"

@@ -47,4 +47,13 @@ int RunXls(const std::vector<std::string>& args);
 // not written unless --csv - asks for it (not both on standard output).
 int RunOpen(const std::vector<std::string>& args);
 
+// veldra-cli history ROOT [--csv FILE|-] [--json FILE|-] [--index FILE]: every
+// run under ROOT, read into the run index when new or changed, one row each
+// (docs/json-format.md). Exit 3 when some run could not be read.
+int RunHistory(const std::vector<std::string>& args);
+
+// veldra-cli batch ROOT --out DIR [--pdf] [--csv] [--json] [--force] [--index FILE]:
+// the same runs, each run's outputs written under DIR.
+int RunBatch(const std::vector<std::string>& args);
+
 }  // namespace veldra::cli

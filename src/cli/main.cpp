@@ -23,6 +23,8 @@ const Command kCommands[] = {
     {"sheets", veldra::cli::RunSheets},
     {"open", veldra::cli::RunOpen},
     {"xls", veldra::cli::RunXls},
+    {"history", veldra::cli::RunHistory},
+    {"batch", veldra::cli::RunBatch},
 };
 
 int Usage() {

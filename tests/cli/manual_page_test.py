@@ -3,8 +3,8 @@
 
     manual_page_test.py VELDRA_CLI SOURCE_DIR
 
-Every option that `veldra-cli open`'s usage text names is documented on the
-page, and every page its SEE ALSO names as "name(N)" is one the package
+Every option that the usage texts of `veldra-cli open`, `history` and `batch`
+name is documented on the page, and every page its SEE ALSO names as "name(N)" is one the package
 installs.
 """
 
@@ -19,11 +19,15 @@ def main():
     cli, source = sys.argv[1], sys.argv[2]
     page = open(os.path.join(source, "packaging", "veldra-cli.1"), encoding="utf-8").read()
     text = page.replace("\\-", "-")
-    usage = subprocess.run([cli, "open"], capture_output=True, text=True).stderr
-    options = sorted(set(re.findall(r"--[a-z]+", usage)))
     failures = []
-    if not options:
-        failures.append("veldra-cli open printed no usage text")
+    options = set()
+    for command in ("open", "history", "batch"):
+        usage = subprocess.run([cli, command], capture_output=True, text=True).stderr
+        found = set(re.findall(r"--[a-z]+", usage))
+        if not found:
+            failures.append("veldra-cli %s printed no usage text" % command)
+        options |= found
+    options = sorted(options)
     for option in options:
         if option not in text:
             failures.append("the page does not mention " + option)

@@ -20,7 +20,7 @@ const std::map<std::string, int>& Floors() {
       {"platform", 0},  {"text", 1},    {"error", 1},  {"interpretation", 2},
       {"workbook", 2},  {"settings", 2}, {"table", 3}, {"data", 4},
       {"views", 5},     {"import", 6},  {"output", 6}, {"navigation", 7},
-      {"shell", 8},
+      {"shell", 8},     {"history", 8},
   };
   return floors;
 }

@@ -33,24 +33,6 @@ std::string FolderName(std::string path) {
   return path;
 }
 
-// What the folder scan takes a file name for: a Summary, an Amplification
-// Results workbook, or neither (the two passes' rules: .xlsx, then .xls with
-// exactly that extension).
-enum class CfxRole { kNone, kSummary, kAmplification };
-
-CfxRole RoleOfName(const std::string& name) {
-  if (IsLockFile(name) || !Contains(name, "Quanti")) return CfxRole::kNone;
-  const std::string ext = ExtractFileExt(name);
-  if (ext == ".xlsx") {
-    if (Contains(name, "Summary.xlsx")) return CfxRole::kSummary;
-    if (Contains(name, "Amplification Results.xlsx")) return CfxRole::kAmplification;
-  } else if (ext == ".xls") {
-    if (Contains(name, "Summary.xls")) return CfxRole::kSummary;
-    if (Contains(name, "Amplification Results.xls")) return CfxRole::kAmplification;
-  }
-  return CfxRole::kNone;
-}
-
 // Appends the folder's Summaries and Amplification Results workbooks of one
 // pass ("*.xlsx" or "*.xls"), in listing order.
 void ScanPass(const std::string& folder, const char* pattern, std::vector<std::string>& summaries,
@@ -80,8 +62,26 @@ std::string ShownRunName(const std::string& path) {
   return run;
 }
 
-// The workbook of the same run as `path` among candidates, one with the same
-// extension first; empty when there is none.
+Changes StopWithMessage(ViewerData& data, std::string message) {
+  data.messageLine = std::move(message);
+  return Change::MessageLine | ClearResultSetList(data);
+}
+
+}  // namespace
+
+CfxRole RoleOfName(const std::string& name) {
+  if (IsLockFile(name) || !Contains(name, "Quanti")) return CfxRole::kNone;
+  const std::string ext = ExtractFileExt(name);
+  if (ext == ".xlsx") {
+    if (Contains(name, "Summary.xlsx")) return CfxRole::kSummary;
+    if (Contains(name, "Amplification Results.xlsx")) return CfxRole::kAmplification;
+  } else if (ext == ".xls") {
+    if (Contains(name, "Summary.xls")) return CfxRole::kSummary;
+    if (Contains(name, "Amplification Results.xls")) return CfxRole::kAmplification;
+  }
+  return CfxRole::kNone;
+}
+
 std::string PartnerOf(const std::string& path, const std::vector<std::string>& candidates) {
   std::vector<std::string> sameKind;
   for (const std::string& c : candidates)
@@ -89,13 +89,6 @@ std::string PartnerOf(const std::string& path, const std::vector<std::string>& c
   std::string partner = AmplificationPartner(path, sameKind);
   return partner.empty() ? AmplificationPartner(path, candidates) : partner;
 }
-
-Changes StopWithMessage(ViewerData& data, std::string message) {
-  data.messageLine = std::move(message);
-  return Change::MessageLine | ClearResultSetList(data);
-}
-
-}  // namespace
 
 // A file opens its own run, a folder its last Summary's: docs/decisions.md,
 // "A chosen CFX96 workbook opens its own run".

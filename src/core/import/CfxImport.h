@@ -1,11 +1,23 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/data/Changes.h"
 #include "core/data/ViewerData.h"
 
 namespace veldra {
+
+// What the folder scan takes a file name for: a Summary, an Amplification
+// Results workbook, or neither ("Quanti" and "Summary.xlsx" / "Summary.xls",
+// or "Amplification Results.xlsx" / ".xls", with exactly that extension; a
+// name starting with "~" or "$" is an editor's lock file).
+enum class CfxRole { kNone, kSummary, kAmplification };
+CfxRole RoleOfName(const std::string& name);
+
+// The workbook of the same run as `path` among candidates (the same folder
+// and run name), one with the same extension first; empty when there is none.
+std::string PartnerOf(const std::string& path, const std::vector<std::string>& candidates);
 
 // The CFX96 import: a folder (or a file in it) holding a Quantification
 // Summary and a Quantification Amplification Results workbook. Without both

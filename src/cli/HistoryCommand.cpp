@@ -1,0 +1,688 @@
+// veldra-cli history and batch: every run under a folder, read once into the
+// run index and listed, or written out run by run.
+#include <charconv>
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <set>
+#include <unordered_map>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/Commands.h"
+#include "cli/RunJson.h"
+#include "core/error/Error.h"
+#include "core/error/FileAccess.h"
+#include "core/history/RunDiscovery.h"
+#include "core/history/RunIndex.h"
+#include "core/history/RunRecord.h"
+#include "core/import/ImportCommon.h"
+#include "core/output/CsvExport.h"
+#include "core/output/Report.h"
+#include "core/output/ResultExport.h"
+#include "core/text/PathText.h"
+#include "platform/FileSystem.h"
+#include "platform/FolderWalk.h"
+#include "platform/NarrowText.h"
+#include "platform/WholeFileRead.h"
+
+#ifdef VELDRA_CLI_PDF
+#include "app/output/ReportPainter.h"
+#endif
+
+namespace veldra::cli {
+
+namespace {
+
+using nlohmann::ordered_json;
+
+constexpr const char* kIndexFileName = "run-index.sqlite";
+constexpr const char* kTargets[3] = {"RdRp", "E", "IC"};
+
+std::string Utf8(const std::string& narrow) { return platform::Utf8FromNarrow(narrow); }
+
+// "runs done / found, the run being read" on standard error, only when that is
+// a terminal, redrawn at most ten times a second and wiped at the end.
+class ProgressBar {
+ public:
+  explicit ProgressBar(std::size_t total)
+      : on_(platform::StandardErrorIsTerminal() && total > 0), total_(total) {}
+  ~ProgressBar() { Clear(); }
+
+  void Step(std::size_t done, const std::string& current) {
+    if (!on_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (done < total_ && now - last_ < std::chrono::milliseconds(100)) return;
+    last_ = now;
+    constexpr std::size_t kWidth = 24;
+    const std::size_t filled = total_ ? done * kWidth / total_ : kWidth;
+    std::string line = "\r[" + std::string(filled, '#') + std::string(kWidth - filled, ' ') + "] " +
+                       std::to_string(done) + "/" + std::to_string(total_) + " ";
+    std::string name = current;
+    constexpr std::size_t kNameWidth = 44;
+    if (name.size() > kNameWidth) name = "..." + name.substr(name.size() - kNameWidth + 3);
+    line += name;
+    line += std::string(kNameWidth > name.size() ? kNameWidth - name.size() : 0, ' ');
+    std::cerr << line << std::flush;
+    drawn_ = true;
+  }
+
+  void Clear() {
+    if (!drawn_) return;
+    std::cerr << "\r" << std::string(84, ' ') << "\r" << std::flush;
+    drawn_ = false;
+  }
+
+ private:
+  bool on_;
+  std::size_t total_;
+  bool drawn_ = false;
+  std::chrono::steady_clock::time_point last_{};
+};
+
+// The archive under ROOT: the candidates found and how their paths are named.
+struct Archive {
+  std::string root;     // narrow, as given, with its separator
+  std::string rootKey;  // UTF-8, absolute, with its separator: the index's key prefix
+  std::vector<RunCandidate> candidates;
+  std::vector<FolderProblem> problems;
+
+  std::string Relative(const std::string& narrowPath) const {
+    return narrowPath.substr(root.size());
+  }
+  std::string Key(const RunCandidate& c) const { return rootKey + Utf8(Relative(c.path)); }
+  // A key as the user named the root: the path "as found", UTF-8.
+  std::string Shown(const std::string& key) const {
+    return Utf8(root) + key.substr(rootKey.size());
+  }
+};
+
+// A reason that does not name its file gets the file in front.
+std::string ReasonLine(const std::string& path, const std::string& reason) {
+  if (reason.find(ExtractFileName(path)) != std::string::npos) return reason;
+  return path + ": " + reason;
+}
+
+std::string NumberText(double v) {
+  char buffer[32];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
+  return std::string(buffer, r.ptr);
+}
+
+ordered_json Number(const std::optional<double>& v) {
+  return v ? ordered_json(*v) : ordered_json(nullptr);
+}
+
+std::vector<const ControlWell*> FailedControls(const RunRecord& r) {
+  std::vector<const ControlWell*> failed;
+  for (const ControlWell& c : r.controls)
+    if (c.result != kValid) failed.push_back(&c);
+  std::stable_sort(failed.begin(), failed.end(),
+                   [](const ControlWell* a, const ControlWell* b) { return a->tableRow < b->tableRow; });
+  return failed;
+}
+
+ordered_json HistoryRunJson(const std::string& path, const RunRecord& r) {
+  ordered_json failed = ordered_json::array();
+  for (const ControlWell* c : FailedControls(r))
+    failed.push_back({{"sample", c->sample}, {"well", c->well}});
+  ordered_json controlCq = ordered_json::array();
+  for (const ControlWell& c : r.controls) {
+    ordered_json cq = ordered_json::object();
+    for (int t = 0; t < 3; ++t) cq[kTargets[t]] = {{"text", c.cqText[t]}, {"number", Number(c.cq[t])}};
+    controlCq.push_back({{"well", c.well},
+                         {"kind", c.positive ? "PC" : "NC"},
+                         {"sample", c.sample},
+                         {"result", c.result},
+                         {"cq", cq}});
+  }
+  return {
+      {"path", path},
+      {"fileName", r.fileName},
+      {"family", r.family},
+      {"instrument", r.instrument},
+      {"date", r.date},
+      {"dateSource", r.dateFromExport ? "export" : "file"},
+      {"dateText", r.dateText},
+      {"counts",
+       {{"wells", r.wells},
+        {"positive", r.positive},
+        {"negative", r.negative},
+        {"inconclusive", r.inconclusive},
+        {"invalid", r.invalid},
+        {"negativeControls", r.negativeControls},
+        {"positiveControls", r.positiveControls}}},
+      {"controls", {{"passed", r.controlsPassed}, {"sentence", r.controlsSentence}, {"failed", failed}}},
+      {"controlCq", controlCq},
+      {"medianIcCq", Number(r.medianIcCq)},
+  };
+}
+
+constexpr const char* kCsvHeader =
+    "path,fileName,family,instrument,date,dateSource,dateText,wells,positive,negative,"
+    "inconclusive,invalid,negativeControls,positiveControls,controlsPassed,controlsSentence,"
+    "controlsFailed,controlCq,medianIcCq\r\n";
+
+std::string HistoryCsvLine(const std::string& path, const RunRecord& r) {
+  std::string failed;
+  for (const ControlWell* c : FailedControls(r))
+    failed += (failed.empty() ? "" : ", ") + c->sample + " at " + c->well;
+  std::string cq;
+  for (const ControlWell& c : r.controls) {
+    if (!cq.empty()) cq += "; ";
+    cq += c.well + " " + (c.positive ? "PC" : "NC") + ":";
+    for (int t = 0; t < 3; ++t)
+      cq += std::string(t ? ", " : " ") + kTargets[t] + " " + (c.cqText[t].empty() ? "-" : c.cqText[t]);
+  }
+  std::string line;
+  bool first = true;
+  for (const std::string& v :
+       {path, r.fileName, r.family, r.instrument, r.date,
+        std::string(r.dateFromExport ? "export" : "file"), r.dateText, std::to_string(r.wells),
+        std::to_string(r.positive), std::to_string(r.negative), std::to_string(r.inconclusive),
+        std::to_string(r.invalid), std::to_string(r.negativeControls),
+        std::to_string(r.positiveControls), std::string(r.controlsPassed ? "true" : "false"),
+        r.controlsSentence, failed, cq,
+        r.medianIcCq ? NumberText(*r.medianIcCq) : std::string()}) {
+    if (!first) line += ',';
+    first = false;
+    line += CsvValue(v);
+  }
+  return line + "\r\n";
+}
+
+// What one update of the index did.
+struct UpdateCounts {
+  std::size_t runs = 0;        // candidates that are runs (read now or before)
+  std::size_t readNow = 0;     // candidates read in this command
+  std::size_t unreadable = 0;  // runs that could not be read
+};
+
+// Reads what changed under the archive into the index: files no longer there
+// leave it, a new or changed file (size, time or partner) and one needsRead
+// asks for are read on every core by read(i), stored, and handed to after(i)
+// on this thread.
+void UpdateIndex(RunIndex& index, const Archive& a,
+                 const std::function<bool(const RunCandidate&, const IndexedStamp*)>& needsRead,
+                 const std::function<RunRecord(std::size_t)>& read,
+                 const std::function<void(std::size_t, const RunRecord&)>& after) {
+  std::map<std::string, IndexedStamp> stamps = index.StampsUnder(a.rootKey);
+  std::vector<std::size_t> toRead;
+  std::set<std::string> found;
+  for (std::size_t i = 0; i < a.candidates.size(); ++i) {
+    const RunCandidate& c = a.candidates[i];
+    const std::string key = a.Key(c);
+    found.insert(key);
+    const auto it = stamps.find(key);
+    const IndexedStamp* stamp = nullptr;
+    if (it != stamps.end() && it->second.size == c.size && it->second.modified == c.modified &&
+        it->second.partner == ExtractFileName(c.partner))
+      stamp = &it->second;
+    if (!stamp || needsRead(c, stamp)) toRead.push_back(i);
+  }
+  std::vector<std::string> gone;
+  for (const auto& [key, stamp] : stamps)
+    if (!found.count(key)) gone.push_back(key);
+  stamps.clear();
+  if (!gone.empty()) {
+    index.Begin();
+    for (const std::string& key : gone) index.Remove(key);
+    index.Commit();
+  }
+
+  ProgressBar bar(toRead.size());
+  std::size_t done = 0, pending = 0;
+  bool open = false;
+  ReadInParallel(
+      toRead.size(), ReadingThreads(), [&](std::size_t j) { return read(toRead[j]); },
+      [&](std::size_t j, RunRecord&& record) {
+        const RunCandidate& c = a.candidates[toRead[j]];
+        if (!open) {
+          index.Begin();
+          open = true;
+        }
+        index.Store(a.Key(c), c, record);
+        // Short transactions: another process's update waits a moment at most.
+        if (++pending >= 32) {
+          index.Commit();
+          open = false;
+          pending = 0;
+        }
+        after(toRead[j], record);
+        bar.Step(++done, Utf8(a.Relative(c.path)));
+      });
+  if (open) index.Commit();
+}
+
+// The index at path, or one in memory when that file cannot be used (a
+// notice on standard error says so).
+std::unique_ptr<RunIndex> OpenIndex(const std::string& path) {
+  std::string notice;
+  try {
+    std::unique_ptr<RunIndex> index = RunIndex::OpenFile(path, &notice);
+    if (!notice.empty()) std::cerr << Utf8(notice) << "\n";
+    return index;
+  } catch (const IndexError& e) {
+    std::cerr << Utf8(e.what()) << "; the runs are read without it.\n";
+    return RunIndex::OpenInMemory();
+  }
+}
+
+// After an index error half-way: a damaged file is rebuilt, anything else
+// gives way to an index in memory.
+std::unique_ptr<RunIndex> ReopenIndex(const IndexError& e, const std::string& path, bool inMemory) {
+  std::cerr << Utf8(e.what()) << "\n";
+  if (e.Damaged() && !inMemory) {
+    RunIndex::RemoveFiles(path);
+    return OpenIndex(path);
+  }
+  std::cerr << "The runs are read again without the run index.\n";
+  return RunIndex::OpenInMemory();
+}
+
+struct ArchiveArgs {
+  std::string root, index;
+  bool ok = false;
+};
+
+// ROOT as an archive: exit status when it is no folder, else -1.
+int FindArchive(const std::string& rootUtf8, Archive& a) {
+  const std::string root = platform::NarrowFromUtf8(rootUtf8);
+  std::string whyNot;
+  const platform::FileReadStatus lookup = platform::LookUpPath(root, &whyNot);
+  if (lookup == platform::FileReadStatus::kMissing) {
+    std::cerr << "No such folder: " << rootUtf8 << "\n";
+    return kExitFileError;
+  }
+  if (lookup != platform::FileReadStatus::kRead) {
+    std::cerr << Utf8(Error(ErrorKind::kFileUnreadable, OpenFailureDetail(lookup, whyNot))
+                          .InFile(root)
+                          .what())
+              << "\n";
+    return kExitFileError;
+  }
+  if (!platform::IsExistingFolder(root)) {
+    std::cerr << "Not a folder: " << rootUtf8 << " (history and batch read every run under a folder)\n";
+    return kExitUsage;
+  }
+  a.root = IncludeTrailingSeparator(root);
+  a.rootKey = Utf8(IncludeTrailingSeparator(platform::AbsolutePath(root)));
+  a.candidates = FindRunCandidates(root, a.problems);
+  return -1;
+}
+
+std::string IndexPath(const std::string& given) {
+  if (!given.empty()) return platform::NarrowFromUtf8(given);
+  const std::string folder = platform::UserDataFolder();
+  return folder.empty() ? std::string() : folder + kIndexFileName;
+}
+
+void ListProblems(const Archive& a, std::size_t& unreadable) {
+  for (const FolderProblem& p : a.problems) {
+    std::cerr << "Cannot list the folder " << Utf8(p.folder) << ": " << Utf8(p.reason) << "\n";
+    ++unreadable;
+  }
+}
+
+int HistoryUsage() {
+  std::cerr << "usage: veldra-cli history ROOT [--csv FILE|-] [--json FILE|-] [--index FILE]\n";
+  return kExitUsage;
+}
+
+int BatchUsage() {
+  std::cerr << "usage: veldra-cli batch ROOT --out DIR [--pdf] [--csv] [--json] [--force] "
+               "[--index FILE]\n";
+  return kExitUsage;
+}
+
+}  // namespace
+
+int RunHistory(const std::vector<std::string>& args) {
+  std::string root, csvPath, jsonPath, indexGiven;
+  bool haveCsv = false, haveJson = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size() || args[i + 1].empty()) return false;
+      out = args[++i];
+      return true;
+    };
+    if (a == "--csv") {
+      if (!value(csvPath)) return HistoryUsage();
+      haveCsv = true;
+    } else if (a == "--json") {
+      if (!value(jsonPath)) return HistoryUsage();
+      haveJson = true;
+    } else if (a == "--index") {
+      if (!value(indexGiven)) return HistoryUsage();
+    } else if (a.size() > 1 && a[0] == '-') {
+      return HistoryUsage();
+    } else if (root.empty()) {
+      root = a;
+    } else {
+      return HistoryUsage();
+    }
+  }
+  if (root.empty() || (haveCsv && haveJson && csvPath == "-" && jsonPath == "-"))
+    return HistoryUsage();
+  if (!haveCsv && !haveJson) {
+    haveCsv = true;
+    csvPath = "-";
+  }
+
+  Archive archive;
+  if (const int status = FindArchive(root, archive); status >= 0) return status;
+  const std::string indexPath = IndexPath(indexGiven);
+  std::unique_ptr<RunIndex> index =
+      indexPath.empty() ? RunIndex::OpenInMemory() : OpenIndex(indexPath);
+  bool inMemory = indexPath.empty();
+
+  UpdateCounts counts;
+  std::string csv, json;
+  StandardOutput out;
+  bool written = false;  // to standard output: an error after that cannot start again
+  for (int attempt = 0;; ++attempt) {
+    try {
+      counts = {};
+      UpdateIndex(
+          *index, archive, [](const RunCandidate&, const IndexedStamp*) { return false; },
+          [&](std::size_t i) { return ReadRunRecord(archive.candidates[i]); },
+          [&](std::size_t, const RunRecord&) { ++counts.readNow; });
+      // The documents: streamed to standard output, or made whole for a file.
+      csv = kCsvHeader;
+      json = "{\n  \"format\": \"veldra-history\",\n  \"version\": 1,\n  \"root\": " +
+             ordered_json(root).dump(-1, ' ', false, ordered_json::error_handler_t::replace) + ",\n  \"runs\": [";
+      const bool csvOut = haveCsv && csvPath == "-", jsonOut = haveJson && jsonPath == "-";
+      auto flush = [&] {
+        written = written || csvOut || jsonOut;
+        if (csvOut) {
+          out.Write(csv);
+          csv.clear();
+        }
+        if (jsonOut) {
+          out.Write(json);
+          json.clear();
+        }
+      };
+      flush();
+      bool first = true;
+      index->ForEachRunUnder(archive.rootKey, [&](const std::string& key, const RunRecord& r) {
+        ++counts.runs;
+        const std::string path = archive.Shown(key);
+        if (haveCsv) csv += HistoryCsvLine(path, r);
+        if (haveJson) {
+          std::string text = HistoryRunJson(path, r).dump(2, ' ', false,
+                                                          ordered_json::error_handler_t::replace);
+          std::string indented = first ? "\n    " : ",\n    ";
+          for (char c : text) {
+            indented += c;
+            if (c == '\n') indented += "    ";
+          }
+          json += indented;
+          first = false;
+        }
+        flush();
+      });
+      json += first ? "],\n  \"unreadable\": [" : "\n  ],\n  \"unreadable\": [";
+      bool firstBad = true;
+      auto bad = [&](const std::string& path, const std::string& reason) {
+        std::cerr << ReasonLine(path, reason) << "\n";
+        ++counts.unreadable;
+        json += std::string(firstBad ? "\n    " : ",\n    ") +
+                ordered_json({{"path", path}, {"reason", reason}})
+                    .dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+        firstBad = false;
+      };
+      for (const FolderProblem& p : archive.problems)
+        bad(Utf8(p.folder), "the folder cannot be listed: " + Utf8(p.reason));
+      index->ForEachUnreadableUnder(archive.rootKey,
+                                    [&](const std::string& key, const std::string& reason) {
+                                      bad(archive.Shown(key), reason);
+                                    });
+      json += firstBad ? "]\n}\n" : "\n  ]\n}\n";
+      flush();
+      break;
+    } catch (const IndexError& e) {
+      if (attempt > 0 || written) {
+        std::cerr << Utf8(e.what()) << "\n";
+        return kExitFileError;
+      }
+      index = ReopenIndex(e, indexPath, inMemory);
+      inMemory = true;
+    }
+  }
+  try {
+    if (haveCsv && csvPath != "-") WriteCsvFile(platform::NarrowFromUtf8(csvPath), csv);
+    if (haveJson && jsonPath != "-") WriteCsvFile(platform::NarrowFromUtf8(jsonPath), json);
+  } catch (const std::exception& e) {
+    std::cerr << Utf8(e.what()) << "\n";
+    return kExitFileError;
+  }
+  if (!out.Finish()) return kExitFileError;
+  std::cerr << counts.runs << (counts.runs == 1 ? " run" : " runs") << " under " << root << ": "
+            << counts.readNow << " files read now, the others from the run index";
+  if (counts.unreadable) std::cerr << "; " << counts.unreadable << " could not be read";
+  std::cerr << ".\n";
+  return counts.unreadable ? kExitFileError : kExitOk;
+}
+
+namespace {
+
+// The run's name for its outputs: the CFX96 run name of its Summary ("Run 1"
+// of "Run 1 -  Quantification Summary.xlsx"), the AB workbook's name without
+// ".xls"; the whole file name when that is empty.
+std::string ShortRunName(const RunCandidate& c) {
+  const std::string name = ExtractFileName(c.path);
+  std::string run;
+  if (c.kind == RunCandidate::Kind::kCfx96Summary) {
+    run = CfxRunName(name);
+    while (!run.empty() && (run.back() == ' ' || run.back() == '-' || run.back() == '_'))
+      run.pop_back();
+  } else {
+    run = name.substr(0, name.size() - 4);
+  }
+  return run.empty() ? name : run;
+}
+
+// Each candidate's outputs, without extension: DIR, the folders below ROOT,
+// the run's name; where two runs of a folder share that name (a CFX96 run
+// exported as .xlsx and .xls, a workbook named like a CFX96 run), each takes
+// its whole file name instead.
+std::vector<std::string> OutputBases(const Archive& a, const std::string& outRoot) {
+  std::vector<std::string> shortKeys;
+  std::map<std::string, int> uses;
+  for (const RunCandidate& c : a.candidates) {
+    const std::string rel = a.Relative(c.path);
+    shortKeys.push_back(ExtractFilePath(rel) + ShortRunName(c));
+    ++uses[shortKeys.back()];
+  }
+  std::vector<std::string> bases;
+  for (std::size_t i = 0; i < a.candidates.size(); ++i)
+    bases.push_back(outRoot + (uses[shortKeys[i]] > 1 ? a.Relative(a.candidates[i].path)
+                                                      : shortKeys[i]));
+  return bases;
+}
+
+// What batch wrote or could not write for one run (filled by the thread
+// that read it, then taken by the calling thread).
+struct BatchOutcome {
+  std::vector<std::string> failures;  // one line each
+  int written = 0;
+  std::unique_ptr<ReportData> report;  // the printed report, when its PDF is due
+  SelectedInstrument instrument;
+  std::string pdfPath;
+};
+
+}  // namespace
+
+int RunBatch(const std::vector<std::string>& args) {
+  std::string root, outDir, indexGiven;
+  bool pdf = false, csv = false, json = false, force = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--out" || a == "--index") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) return BatchUsage();
+      (a == "--out" ? outDir : indexGiven) = args[++i];
+    } else if (a == "--pdf") {
+      pdf = true;
+    } else if (a == "--csv") {
+      csv = true;
+    } else if (a == "--json") {
+      json = true;
+    } else if (a == "--force") {
+      force = true;
+    } else if (a.size() > 1 && a[0] == '-') {
+      return BatchUsage();
+    } else if (root.empty()) {
+      root = a;
+    } else {
+      return BatchUsage();
+    }
+  }
+  if (root.empty() || outDir.empty()) return BatchUsage();
+#ifdef VELDRA_CLI_PDF
+  constexpr bool kHavePdf = true;
+#else
+  constexpr bool kHavePdf = false;
+  if (pdf) {
+    std::cerr << "This veldra-cli was built without the report painter (Qt); --pdf is not available\n";
+    return kExitUsage;
+  }
+#endif
+  if (!pdf && !csv && !json) pdf = kHavePdf, csv = json = true;
+
+  Archive archive;
+  if (const int status = FindArchive(root, archive); status >= 0) return status;
+  const std::string outNarrow = platform::NarrowFromUtf8(outDir);
+  const std::string outRoot = IncludeTrailingSeparator(outNarrow);
+  const std::string outKey = Utf8(IncludeTrailingSeparator(platform::AbsolutePath(outNarrow)));
+  if (outKey.rfind(archive.rootKey, 0) == 0) {
+    std::cerr << "The outputs go outside the runs: " << outDir << " is " << root
+              << " or a folder in it.\n";
+    return kExitUsage;
+  }
+  if (!platform::MakeFolders(outNarrow)) {
+    std::cerr << "Cannot make the folder " << outDir << "\n";
+    return kExitFileError;
+  }
+  const std::vector<std::string> bases = OutputBases(archive, outRoot);
+
+  std::vector<std::string> extensions;
+  if (csv) extensions.push_back(".csv");
+  if (json) extensions.push_back(".json");
+  if (pdf) extensions.push_back(".pdf");
+  // The outputs of candidate i still to write: missing, older than the run, or all with --force.
+  auto due = [&](std::size_t i) {
+    std::vector<std::string> paths;
+    for (const std::string& ext : extensions) {
+      const std::string path = bases[i] + ext;
+      std::uint64_t size;
+      std::int64_t modified;
+      if (force || !platform::FileStamp(path, size, modified) ||
+          modified < archive.candidates[i].Newest())
+        paths.push_back(path);
+    }
+    return paths;
+  };
+  std::vector<BatchOutcome> outcomes(archive.candidates.size());
+  std::unordered_map<const RunCandidate*, std::size_t> position;
+  for (std::size_t i = 0; i < archive.candidates.size(); ++i)
+    position[&archive.candidates[i]] = i;
+
+  std::size_t runsWritten = 0, filesWritten = 0, writeFailures = 0;
+  auto read = [&](std::size_t i) {
+    const RunCandidate& c = archive.candidates[i];
+    BatchOutcome& outcome = outcomes[i];
+    ViewerData viewer;
+    RunRecord record = OpenRunCandidate(viewer, c);
+    if (record.status != RunStatus::kRun) return record;
+    for (const std::string& path : due(i)) {
+      // An output never lands among the runs it was made from.
+      if (Utf8(platform::AbsolutePath(path)).rfind(archive.rootKey, 0) == 0) {
+        outcome.failures.push_back(Utf8(path) + ": not written, it would be among the runs in " +
+                                   root);
+        continue;
+      }
+      try {
+        platform::MakeFolders(ExtractFilePath(path));
+        const std::string ext = ExtractFileExt(path);
+        if (ext == ".csv") {
+          WriteCsvFile(path, CsvText(viewer.gdIf.Grid()));
+        } else if (ext == ".json") {
+          WriteCsvFile(path, RunJson(viewer, Utf8(viewer.resultWorkbook)));
+        } else {
+          // Painted on the calling thread, where Qt lives.
+          outcome.report = std::make_unique<ReportData>(CopyReportData(viewer));
+          outcome.instrument = viewer.instrument;
+          outcome.pdfPath = path;
+          continue;
+        }
+        ++outcome.written;
+      } catch (const std::exception& e) {
+        outcome.failures.push_back(Utf8(e.what()));
+      }
+    }
+    return record;
+  };
+  auto after = [&](std::size_t i, const RunRecord&) {
+    BatchOutcome& outcome = outcomes[i];
+#ifdef VELDRA_CLI_PDF
+    if (outcome.report) {
+      try {
+        app::WriteReportPdfWithoutDisplay(*outcome.report, outcome.instrument, outcome.pdfPath);
+        ++outcome.written;
+      } catch (const std::exception& e) {
+        outcome.failures.push_back(Utf8(e.what()));
+      }
+      outcome.report.reset();
+    }
+#endif
+    for (const std::string& f : outcome.failures) std::cerr << f << "\n";
+    writeFailures += outcome.failures.size();
+    filesWritten += outcome.written;
+    if (outcome.written) ++runsWritten;
+    outcome = BatchOutcome();
+  };
+
+  const std::string indexPath = IndexPath(indexGiven);
+  std::unique_ptr<RunIndex> index =
+      indexPath.empty() ? RunIndex::OpenInMemory() : OpenIndex(indexPath);
+  bool inMemory = indexPath.empty();
+  std::size_t runs = 0, unreadable = 0;
+  for (int attempt = 0;; ++attempt) {
+    try {
+      UpdateIndex(
+          *index, archive,
+          [&](const RunCandidate& c, const IndexedStamp* stamp) {
+            return stamp->status == RunStatus::kRun && !due(position.at(&c)).empty();
+          },
+          read, after);
+      runs = unreadable = 0;
+      index->ForEachRunUnder(archive.rootKey,
+                             [&](const std::string&, const RunRecord&) { ++runs; });
+      ListProblems(archive, unreadable);
+      index->ForEachUnreadableUnder(archive.rootKey,
+                                    [&](const std::string& key, const std::string& reason) {
+                                      std::cerr << ReasonLine(archive.Shown(key), reason) << "\n";
+                                      ++unreadable;
+                                    });
+      break;
+    } catch (const IndexError& e) {
+      if (attempt > 0) {
+        std::cerr << Utf8(e.what()) << "\n";
+        return kExitFileError;
+      }
+      index = ReopenIndex(e, indexPath, inMemory);
+      inMemory = true;
+    }
+  }
+  std::cerr << runs << (runs == 1 ? " run" : " runs") << " under " << root << ": "
+            << runsWritten << " written (" << filesWritten << " files) to " << outDir << ", "
+            << runs - std::min(runs, runsWritten) << " up to date or not written";
+  if (unreadable) std::cerr << "; " << unreadable << " could not be read";
+  if (writeFailures) std::cerr << "; " << writeFailures << " outputs could not be written";
+  std::cerr << ".\n";
+  return unreadable || writeFailures ? kExitFileError : kExitOk;
+}
+
+}  // namespace veldra::cli

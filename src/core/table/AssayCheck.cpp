@@ -141,10 +141,10 @@ AssayCheck CheckAssay(InstrumentFamily family, const std::vector<AssayRecord>& r
   std::vector<std::string> foreign, missing;
   for (const std::string& well : wells) {
     const auto& dyes = dyesOf[well];
-    const bool whole = std::all_of(table.targets.begin(), table.targets.end(),
-                                   [&](const TargetSlot& s) {
-                                     return std::find(dyes.begin(), dyes.end(), s.dye) != dyes.end();
-                                   });
+    const auto has = [&](const TargetSlot& s) {
+      return std::find(dyes.begin(), dyes.end(), s.dye) != dyes.end();
+    };
+    const bool whole = std::all_of(table.targets.begin(), table.targets.end(), has);
     if (whole) continue;
     for (const std::string& dye : dyes) {
       const bool assay = std::any_of(table.targets.begin(), table.targets.end(),
@@ -152,8 +152,8 @@ AssayCheck CheckAssay(InstrumentFamily family, const std::vector<AssayRecord>& r
       if (!assay) AddName(foreign, dye);
     }
   }
-  for (int t = 0; t < 3; ++t)
-    if (!dyeSeen[static_cast<std::size_t>(t)]) missing.push_back(table.targets[static_cast<std::size_t>(t)].dye);
+  for (std::size_t t = 0; t < table.targets.size(); ++t)
+    if (!dyeSeen[t]) missing.push_back(table.targets[t].dye);
 
   if (!foreign.empty() || !missing.empty()) {
     AssayProblem p;

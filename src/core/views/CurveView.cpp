@@ -92,8 +92,9 @@ Changes DrawCurvesOf(ViewerData& data, InstrumentFamily family, const std::strin
   if (family == InstrumentFamily::Ab7500) {
     const TextGrid& results = data.gdGXls.Grid();
     const auto& targets = FamilyTable(family).targets;
-    const auto thresholds = TargetThresholds(
-        results, ResultsHeaderRow(results), {targets[0].target, targets[1].target, targets[2].target});
+    const auto thresholds =
+        TargetThresholds(results, ResultsHeaderRow(results),
+                         {targets[0].target, targets[1].target, targets[2].target});
     for (const TargetSlot& slot : targets) {
       const auto k = static_cast<std::size_t>(slot.series);
       if (!chart.series[k].empty()) chart.thresholds[k] = thresholds[k];

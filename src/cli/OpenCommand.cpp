@@ -97,12 +97,6 @@ int RunOpen(const std::vector<std::string>& args) {
     std::cerr << platform::Utf8FromNarrow(error.what()) << "\n";
     return kExitFileError;
   }
-  if (viewer.instrument.family == InstrumentFamily::Ab7500 &&
-      platform::IsExistingFolder(narrowPath)) {
-    std::cerr << "An AB 7500 run is one .xls workbook, not a folder: " << path << "\n";
-    return kExitMessage;
-  }
-
   try {
     WithinMemory(narrowPath, [&] { OpenResultItem(viewer, narrowPath); });
   } catch (const std::exception& e) {
@@ -114,8 +108,13 @@ int RunOpen(const std::vector<std::string>& args) {
   }
   if (!viewer.messageLine.empty()) {
     std::cerr << platform::Utf8FromNarrow(viewer.messageLine) << "\n";
-    // Which run of a folder of several was read is a notice, not a stop.
-    if (viewer.messageLine.rfind(kMsgCfxRunShown, 0) != 0) return kExitMessage;
+    // Which run of a folder of several was read, and a run that is not the
+    // assay's, are notices: the outputs are written all the same.
+    if (!IsNoticeMessage(viewer.messageLine)) return kExitMessage;
+  } else if (viewer.instrument.family == InstrumentFamily::Ab7500 &&
+             platform::IsExistingFolder(narrowPath)) {
+    std::cerr << "An AB 7500 run is one .xls workbook, not a folder: " << path << "\n";
+    return kExitMessage;
   }
 
   // Nothing is written when the workbook named for the Excel export is an

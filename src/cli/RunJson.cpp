@@ -57,6 +57,17 @@ std::string RunJson(const ViewerData& viewer, const std::string& openedPath) {
       {"failed", failed},
   };
 
+  // Fields added to version 1 (docs/json-format.md): how the run compares
+  // with the assay, and the instrument's own flags of each row.
+  ordered_json problems = ordered_json::array();
+  for (const std::string& sentence : viewer.assay.Sentences()) problems.push_back(Utf8(sentence));
+  doc["assay"] = {
+      {"matches", viewer.assay.Matches()},
+      {"problems", problems},
+      {"wellsNotInterpreted", summary.notInterpreted},
+  };
+
+  const InstrumentFlagReader flagReader(viewer);
   const TextGrid& g = viewer.gdIf.Grid();
   ordered_json rows = ordered_json::array();
   for (int r = 1; r < g.RowCount(); ++r) {
@@ -78,6 +89,8 @@ std::string RunJson(const ViewerData& viewer, const std::string& openedPath) {
           {"words", Utf8(TargetWords(c))},
       });
     }
+    ordered_json flags = ordered_json::array();
+    for (const std::string& flag : flagReader.Of(g.Cell(kColWell, r))) flags.push_back(Utf8(flag));
     rows.push_back({
         {"no", RowNumber(g.Cell(kColNo, r))},
         {"well", Utf8(g.Cell(kColWell, r))},
@@ -87,6 +100,7 @@ std::string RunJson(const ViewerData& viewer, const std::string& openedPath) {
         {"result", Utf8(g.Cell(kColResult, r))},
         {"comment", Utf8(g.Cell(kColComment, r))},
         {"rowClass", RowClassWords(x.rowClass)},
+        {"instrumentFlags", flags},
         {"explanation",
          {{"targets", targets},
           {"rule", RuleName(x.rule)},

@@ -107,6 +107,8 @@ void OpenRunTest::DoubleClickOpensTheRunIntoEveryView() {
       want = kPlateNegativeBrush;
     else if (result == "Inconclusive")
       want = kPlateInconclusiveBrush;
+    else if (result.empty())
+      want = kPlateNotInterpretedBrush;
     QCOMPARE(fill, QColor(RedOf(want), GreenOf(want), BlueOf(want)));
     ++painted;
   }
@@ -138,9 +140,10 @@ void OpenRunTest::WrongFolderShowsTheMessageAndKeepsTheTable() {
   auto* gdIf = run.Find<app::GridView>("gdIf");
   const QString firstWell = ModelText(gdIf->model(), 0, kColWell);
   QVERIFY(!firstWell.isEmpty());
+  // The demonstration's AB 7500 folder: the message names the instrument it is for.
   DoubleClick(run, runs_.filePath("7500"));
   QCOMPARE(run.Find<QLabel>("StatusBar1Message")->text(),
-           QString("Please check the CFX96 format"));
+           QString("This folder holds AB 7500 exports: choose AB 7500 or AB Fast 7500"));
   QCOMPARE(ModelText(gdIf->model(), 0, kColWell), firstWell);
 }
 

@@ -239,11 +239,13 @@ TEST(Import, AChosenCfxWorkbookOpensItsOwnRun) {
   const fs::path ampA =
       CopyInto(s, xlsx / kAmpXlsx, "A -  Quantification Amplification Results.xlsx");
   // Run B: one well of its own, as .xls, with curves as .xlsx.
-  TextGrid b(7, 2);
+  TextGrid b(7, 4);
   const std::vector<std::vector<std::string>> rows = {
       {"", "Well", "Fluor", "Target", "Content", "Sample", "Cq"},
-      {"", "A01", "FAM", "", "Unkn", "only-in-B", "20.00"}};
-  for (int r = 0; r < 2; ++r)
+      {"", "A01", "FAM", "", "Unkn", "only-in-B", "20.00"},
+      {"", "A01", "HEX", "", "Unkn", "only-in-B", "21.00"},
+      {"", "A01", "Cy5", "", "Unkn", "only-in-B", "28.00"}};
+  for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 7; ++c) b.SetCell(c, r, rows[r][c]);
   const fs::path summaryB = s.File("B -  Quantification Summary.xls");
   ExportGridToXls(b, summaryB.string(), {});

@@ -5,6 +5,7 @@
 
 #include "app/output/OutputDialogs.h"
 #include "app/shell/Artwork.h"
+#include "app/shell/Dialogs.h"
 #include "app/shell/ErrorReport.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/Panels.h"
@@ -42,6 +43,7 @@ QWidget* TF_MAIN::BuildOutputButtons(QWidget* parent) {
 // replace it whole. See docs/decisions.md, "The CSV export asks before it
 // replaces a file".
 void TF_MAIN::btnCSVClick() {
+  if (!ConfirmOutput("Export CSV", "Export anyway?")) return;
   const std::optional<std::string> path =
       AskOutputFile(this, settings_, data_.ExperimentFileName, "Export CSV", "csv", true);
   if (!path) return;
@@ -53,6 +55,7 @@ void TF_MAIN::btnCSVClick() {
 // An instrument's export is refused and the dialog opens again: see
 // docs/decisions.md, "The Excel export never writes into an instrument's export".
 void TF_MAIN::btnXLSClick() {
+  if (!ConfirmOutput("Export Excel", "Export anyway?")) return;
   for (;;) {
     const std::optional<std::string> path =
         AskOutputFile(this, settings_, data_.ExperimentFileName, "Export Excel", "xls", false);
@@ -66,6 +69,14 @@ void TF_MAIN::btnXLSClick() {
     ShowSaved(data_.gdIf.DataRowCount(), *path);
     return;
   }
+}
+
+// A run that is not the assay's is exported or printed only when the user
+// says so; No is the default. See docs/decisions.md, "A run that is not the
+// assay's".
+bool TF_MAIN::ConfirmOutput(const char* title, const char* anyway) {
+  const std::optional<std::string> question = OutputQuestion(data_.assay, anyway);
+  return !question || CurrentDialogs().AskYesNo(this, title, FromNarrow(*question));
 }
 
 void TF_MAIN::ShowSaved(int rows, const std::string& path) {

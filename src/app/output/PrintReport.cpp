@@ -80,6 +80,7 @@ void TF_Print::SaveAsPdf() {
 // The print command: copies the table into the report form's data and shows
 // the preview, from which the user prints.
 void TF_MAIN::btnPrintClick() {
+  if (!ConfirmOutput("Print", "Print anyway?")) return;
   auto* form = findChild<TF_Print*>("F_Print", Qt::FindDirectChildrenOnly);
   if (form == nullptr) form = new TF_Print(*this);
   form->data = CopyReportData(data_);
@@ -88,6 +89,7 @@ void TF_MAIN::btnPrintClick() {
 
 // FILE > SAVE AS PDF: the report of the table as it is now, without the preview.
 void TF_MAIN::PDFClick() {
+  if (!ConfirmOutput("Save as PDF", "Save the report anyway?")) return;
   const ReportData report = CopyReportData(data_);
   const std::optional<std::string> path =
       AskOutputFile(this, settings_, report.FileName, "Save as PDF", "pdf", true);

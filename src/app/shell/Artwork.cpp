@@ -1,10 +1,12 @@
 #include "app/shell/Artwork.h"
 
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "app/shell/Fonts.h"
 #include "app/views/CurveChart.h"
@@ -77,7 +79,7 @@ void DrawDownArrow(QPainter& p, const QRectF& r) {
 }
 
 void DrawLegendMark(QPainter& p, const QRectF& mark, const QColor& color, const QString& text,
-                    const QString& inside = {}) {
+                    const QString& inside = {}, int textPixels = 12) {
   p.setPen(QPen(color.darker(140), 1));
   p.setBrush(color);
   p.drawRect(mark);
@@ -87,7 +89,7 @@ void DrawLegendMark(QPainter& p, const QRectF& mark, const QColor& color, const 
     p.drawText(mark, Qt::AlignCenter, inside);
   }
   p.setPen(Qt::black);
-  p.setFont(DesignFont(12));
+  p.setFont(DesignFont(textPixels));
   p.drawText(QRectF(mark.right() + 6, mark.top() - 4, 100, mark.height() + 8),
              Qt::AlignLeft | Qt::AlignVCenter, text);
 }
@@ -163,15 +165,38 @@ QPixmap PlateLegendPixmap(QSize size) {
   p.setRenderHint(QPainter::Antialiasing);
   const double side = std::min(14, size.height() - 6);
   const double top = (size.height() - side) / 2.0;
-  const double step = size.width() / 4.0;
-  // The verdict fills of the plate map, from the same palette (docs/decisions.md,
-  // "The plate legend uses the plate's colours").
-  DrawLegendMark(p, QRectF(8, top, side, side), ToQColor(kPlateNegativeBrush), "Negative");
-  DrawLegendMark(p, QRectF(8 + step, top, side, side), ToQColor(kPlatePositiveBrush), "Positive");
-  DrawLegendMark(p, QRectF(8 + 2 * step, top, side, side), ToQColor(kPlateInconclusiveBrush),
-                 "Inconclusive");
-  DrawLegendMark(p, QRectF(8 + 3 * step, top, side, side), ToQColor(kPlateOtherBrush), "Invalid",
-                 "!");
+  // The fills and marks of the plate map, from the same palette (docs/decisions.md,
+  // "The plate legend uses the plate's colours"); a well without a Result has
+  // its own mark ("Wells not interpreted are marked and counted").
+  struct Mark {
+    Color fill;
+    const char* text;
+    const char* inside;
+  };
+  const Mark marks[] = {{kPlateNegativeBrush, "Negative", ""},
+                        {kPlatePositiveBrush, "Positive", ""},
+                        {kPlateInconclusiveBrush, "Inconclusive", ""},
+                        {kPlateOtherBrush, "Invalid", "!"},
+                        {kPlateNotInterpretedBrush, "Not interpreted", "?"}};
+  // Each mark as wide as its words need, in the largest of the design's text
+  // sizes that lets all five fit, the gaps shared out evenly.
+  const double minGap = 8;
+  int pixels = 12;
+  double used = 0;
+  for (;; --pixels) {
+    const QFontMetricsF metrics(DesignFont(pixels));
+    used = 0;
+    for (const Mark& m : marks) used += side + 6 + metrics.horizontalAdvance(m.text);
+    if (pixels <= 9 || 8 + used + minGap * (std::size(marks) - 1) <= size.width() - 4) break;
+  }
+  const QFontMetricsF metrics(DesignFont(pixels));
+  const double gap =
+      std::max(minGap, (size.width() - 12 - used) / static_cast<double>(std::size(marks) - 1));
+  double x = 8;
+  for (const Mark& m : marks) {
+    DrawLegendMark(p, QRectF(x, top, side, side), ToQColor(m.fill), m.text, m.inside, pixels);
+    x += side + 6 + metrics.horizontalAdvance(m.text) + gap;
+  }
   return pixmap;
 }
 

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 
 namespace veldra::app {
 
@@ -43,6 +44,14 @@ class PlatformDialogs : public Dialogs {
 Dialogs* current = nullptr;
 
 }  // namespace
+
+bool Dialogs::AskYesNo(QWidget* parent, const QString& title, const QString& text) {
+  QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+  box.setObjectName("OutputQuestion");
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
 
 Dialogs& CurrentDialogs() {
   static PlatformDialogs platform;

@@ -32,6 +32,10 @@ class Dialogs {
   virtual std::optional<QString> SaveFile(QWidget* parent, const QString& title,
                                           const QString& folder, const QString& proposedName,
                                           const QString& filter, bool confirmOverwrite) = 0;
+
+  // A question with Yes and No, No the default: true for Yes. The platform's
+  // message box unless a test answers.
+  virtual bool AskYesNo(QWidget* parent, const QString& title, const QString& text);
 };
 
 // The dialogs in use: the platform's, unless a DialogsOverride is alive.

@@ -408,7 +408,7 @@ QWidget* TF_MAIN::BuildRightColumn() {
 
   // 361 pixels at the design size; it takes what the window leaves below.
   gdRaw_ = MakeGrid("gdRaw", &data_.gdRaw.grid, right);
-  gdRaw_->SetDesignWidths({41, 41, 60, 60, 73, 187});
+  gdRaw_->SetDesignWidths({41, 41, 60, 60, 73, 90, 97});
   column->addWidget(gdRaw_, 1);
   return right;
 }

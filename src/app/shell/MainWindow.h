@@ -78,6 +78,9 @@ class TF_MAIN : public QMainWindow {
   void gdListDblClick(int row);
   // "Saved 96 rows to <path>" on the message line after an export.
   void ShowSaved(int rows, const std::string& path);
+  // Before an output of a run that is not the assay's: asks (No by default)
+  // whether to go on; true for a run that matches.
+  bool ConfirmOutput(const char* title, const char* anyway);
   void RefreshTreeClick();
   // The folder picker: on confirmation `path` becomes the chosen folder with
   // its trailing separator and the result is true.

@@ -48,6 +48,13 @@ CurveChart::CurveChart(const ChartSeries* series, QWidget* parent)
     chart->addSeries(lines_[i]);
     lines_[i]->attachAxis(bottom_);
     lines_[i]->attachAxis(left_);
+    // The export's threshold of the target: a thin dotted line in its colour.
+    thresholds_[i] = new QLineSeries(chart);
+    thresholds_[i]->setName(QString(kNames[i]) + " threshold");
+    thresholds_[i]->setPen(QPen(CurveColor(i), 1, Qt::DotLine));
+    chart->addSeries(thresholds_[i]);
+    thresholds_[i]->attachAxis(bottom_);
+    thresholds_[i]->attachAxis(left_);
     connect(lines_[i], &QLineSeries::hovered, this, [this, i](const QPointF& point, bool on) {
       if (on)
         QToolTip::showText(QCursor::pos(), PointToolTip(i, point.x()), this);
@@ -82,6 +89,16 @@ void CurveChart::Update() {
     lines_[i]->replace(points);
   }
   if (maxX <= minX) maxX = minX + 1;
+  for (int i = 0; i < 3; ++i) {
+    const std::optional<double>& t = series_->thresholds[static_cast<std::size_t>(i)];
+    if (!any || !t || !std::isfinite(*t)) {
+      thresholds_[i]->clear();
+      continue;
+    }
+    minY = std::min(minY, *t);
+    maxY = std::max(maxY, *t);
+    thresholds_[i]->replace(QList<QPointF>{QPointF(minX, *t), QPointF(maxX, *t)});
+  }
   if (maxY <= minY) maxY = minY + 1;
   bottom_->setRange(minX, maxX);
   left_->setRange(minY, maxY);

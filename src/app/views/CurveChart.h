@@ -29,12 +29,16 @@ class CurveChart : public QChartView {
   // curve, its cycle and its value; empty when the series has no point.
   QString PointToolTip(int index, double x) const;
   QLineSeries* Series(int index) const { return lines_[index]; }
+  // The dotted threshold line of series `index`: two points across the
+  // curves, or none where the export gives no threshold.
+  QLineSeries* ThresholdLine(int index) const { return thresholds_[index]; }
   QValueAxis* BottomAxis() const { return bottom_; }
   QValueAxis* LeftAxis() const { return left_; }
 
  private:
   const ChartSeries* series_;
   std::array<QLineSeries*, 3> lines_{};
+  std::array<QLineSeries*, 3> thresholds_{};
   QValueAxis* bottom_;
   QValueAxis* left_;
 };

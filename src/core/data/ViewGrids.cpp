@@ -22,10 +22,11 @@ std::optional<Color> PlateMap::FontColor(int col, int row) const {
 }
 
 RawGrid::RawGrid() {
-  static const char* const kHeaders[] = {"Well", "Fluor", "Target", "Content", "Sample", "Cq"};
-  grid.SetSize(6, 2);
+  static const char* const kHeaders[] = {"Well",   "Fluor", "Target", "Content",
+                                         "Sample", "Cq",    "Instrument flags"};
+  grid.SetSize(7, 2);
   grid.SetFixedRows(1);
-  for (int c = 0; c < 6; ++c) grid.SetCell(c, 0, kHeaders[c]);
+  for (int c = 0; c < 7; ++c) grid.SetCell(c, 0, kHeaders[c]);
 }
 
 }  // namespace veldra

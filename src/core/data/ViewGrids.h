@@ -31,7 +31,9 @@ struct PlateMap {
   Color selectionColor = kBlack;
 };
 
-// The raw-row grid gdRaw: Well, Fluor, Target, Content, Sample, Cq; a header
+// The raw-row grid gdRaw: Well, Fluor, Target, Content, Sample, Cq and the
+// instrument's flags of the row (docs/decisions.md, "The instrument's flags
+// shown"); a header
 // row and one row per raw row shown, or one empty row.
 struct RawGrid {
   RawGrid();
@@ -49,6 +51,9 @@ struct ChartSeries {
   static constexpr int kE = 1;
   static constexpr int kIc = 2;
   std::array<std::vector<CurvePoint>, 3> series;
+  // The threshold the export read each target's Ct at, drawn across the
+  // chart where its curve is; nothing where the export gives none.
+  std::array<std::optional<double>, 3> thresholds;
   bool axesVisible = true;
 };
 

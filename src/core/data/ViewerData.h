@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/data/ViewGrids.h"
+#include "core/table/AssayCheck.h"
 #include "core/table/InstrumentFamily.h"
 #include "core/table/ResultTable.h"
 #include "core/workbook/TextGrid.h"
@@ -52,6 +53,9 @@ struct ViewerData {
   // combo box selects later. See docs/decisions.md, "The screen names the
   // instrument the run was read with".
   SelectedInstrument runInstrument;
+  // How the run in gdIf compares with the assay, set by the import that
+  // fills the table; unchecked while the table holds no run.
+  AssayCheck assay;
 
   // The workbook object, made by the first CFX96 load that needs it.
   std::unique_ptr<WorkbookFile> workbook;

@@ -5,7 +5,9 @@
 #include "core/data/BusyScope.h"
 #include "core/error/Error.h"
 #include "core/import/ImportCommon.h"
+#include "core/text/AsciiCase.h"
 #include "core/text/PathText.h"
+#include "core/workbook/Workbook.h"
 #include "core/views/CurveView.h"
 #include "core/views/PlateMap.h"
 #include "core/views/ResultList.h"
@@ -71,6 +73,12 @@ Changes LoadAbResults(ViewerData& data, const std::string& path) {
   const RecordColumns& cols = family.recordColumns;
   const auto wellCell = FindCellColumnwise(grid, "Well");
   const int headerRow = wellCell ? wellCell->second : 0;
+  // The check reads the dye and the target under their headers, wherever the
+  // sheet has them, so it names what the export holds even when its columns
+  // are not the ones the import reads.
+  const int reporterColumn = headerRow > 0 ? FindHeaderColumn(grid, headerRow, "Reporter") : -1;
+  const int targetColumn = headerRow > 0 ? FindHeaderColumn(grid, headerRow, "Target Name") : -1;
+  std::vector<AssayRecord> assayRecords;
   for (int r = headerRow + 1; r < grid.RowCount(); ++r) {
     const std::string& target = grid.Cell(cols.target, r);
     const std::string& content = grid.Cell(cols.content, r);
@@ -79,10 +87,53 @@ Changes LoadAbResults(ViewerData& data, const std::string& path) {
     if (cq == kCqUndetermined) cq = kCqNone;
     gdIf.AddInstrumentRecord(grid.Cell(cols.sample, r), grid.Cell(cols.dye, r), target, content,
                              grid.Cell(cols.well, r), cq);
+    assayRecords.push_back(
+        {grid.Cell(cols.well, r), grid.Cell(reporterColumn >= 0 ? reporterColumn : cols.dye, r),
+         grid.Cell(targetColumn >= 0 ? targetColumn : cols.target, r)});
   }
   if (!gdIf.HasRecords()) return changes;
+  std::vector<AssayProblem> layout;
+  if (auto problem = CheckAbResultsLayout(grid, headerRow)) layout.push_back(std::move(*problem));
+  data.assay = CheckAssay(InstrumentFamily::Ab7500, assayRecords, std::move(layout));
   gdIf.BuildResultTable(InstrumentFamily::Ab7500);
   return changes | Change::Counters | PaintPlateMap(data);
+}
+
+namespace {
+
+bool IsAbExport(const std::string& path) {
+  if (ExtractFileExt(path) != ".xls" || !platform::IsExistingFile(path)) return false;
+  bool results = false;
+  try {
+    const std::string wanted = FamilyTable(InstrumentFamily::Ab7500).resultsSheet;
+    ReadWorkbookFile(path, [&](const std::vector<std::string>& names) {
+      std::size_t index = 0;
+      for (std::size_t i = 0; i < names.size(); ++i)
+        if (EqualsIgnoreAsciiCase(names[i], wanted)) {
+          results = true;
+          index = i;
+        }
+      return index;
+    });
+  } catch (const std::exception&) {
+    return false;
+  }
+  return results;
+}
+
+}  // namespace
+
+bool HoldsAbExport(const std::string& path) {
+  if (!platform::IsExistingFolder(path)) return IsAbExport(path);
+  const std::string folder = IncludeTrailingSeparator(path);
+  int looked = 0;
+  for (const std::string& name : platform::ListFolder(folder, "*.xls")) {
+    if (ExtractFileExt(name) != ".xls" || name.empty() || name[0] == '~' || name[0] == '$')
+      continue;
+    if (IsAbExport(folder + name)) return true;
+    if (++looked >= kAbFilesLooked) break;
+  }
+  return false;
 }
 
 Changes LoadAbAmplification(ViewerData& data, const std::string& path) {

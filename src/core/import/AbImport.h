@@ -16,4 +16,11 @@ Changes LoadAbResults(ViewerData& data, const std::string& path);
 // Empties the curves and reads the "Amplification Data" sheet into gdBook2.
 Changes LoadAbAmplification(ViewerData& data, const std::string& path);
 
+// Whether path holds an AB 7500 family export: it is, or it is a folder
+// holding (among its first kAbFilesLooked .xls files, by name), a .xls
+// workbook with a "Results" sheet. Reads nothing else and fails quietly: a
+// workbook that cannot be read is no export.
+inline constexpr int kAbFilesLooked = 20;
+bool HoldsAbExport(const std::string& path);
+
 }  // namespace veldra

@@ -207,13 +207,29 @@ Changes LoadCfxSummary(ViewerData& data, const std::string& path) {
   const int headerRow = wellCell ? wellCell->second : 0;
   const RecordColumns cols = FindSummaryColumns(gdXls1, headerRow);
   ResultTable& gdIf = data.gdIf;
-  for (int r = headerRow + 1; r < gdXls1.RowCount(); ++r)
+  std::vector<AssayRecord> assayRecords;
+  for (int r = headerRow + 1; r < gdXls1.RowCount(); ++r) {
     gdIf.AddInstrumentRecord(gdXls1.Cell(cols.sample, r), gdXls1.Cell(cols.dye, r), "",
                              gdXls1.Cell(cols.content, r), gdXls1.Cell(cols.well, r),
                              gdXls1.Cell(cols.cq, r));
+    assayRecords.push_back({gdXls1.Cell(cols.well, r), gdXls1.Cell(cols.dye, r),
+                            cols.target >= 0 ? gdXls1.Cell(cols.target, r) : std::string()});
+  }
   if (!gdIf.HasRecords()) return changes;
+  data.assay = CheckAssay(InstrumentFamily::Cfx96, assayRecords);
   gdIf.BuildResultTable(InstrumentFamily::Cfx96);
   return changes | Change::Counters | PaintPlateMap(data);
+}
+
+bool HoldsCfxRun(const std::string& path) {
+  if (platform::IsExistingFolder(path)) {
+    const std::string folder = IncludeTrailingSeparator(path);
+    for (const char* pattern : {"*.xlsx", "*.xls"})
+      for (const std::string& name : platform::ListFolder(folder, pattern))
+        if (RoleOfName(name) != CfxRole::kNone) return true;
+    return false;
+  }
+  return platform::IsExistingFile(path) && RoleOfName(ExtractFileName(path)) != CfxRole::kNone;
 }
 
 Changes LoadCfxAmplification(ViewerData& data, const std::string& path) {

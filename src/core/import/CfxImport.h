@@ -29,4 +29,9 @@ Changes LoadCfxSummary(ViewerData& data, const std::string& path);
 // Empties the curves and reads the Amplification Results into gdGXls.
 Changes LoadCfxAmplification(ViewerData& data, const std::string& path);
 
+// Whether path holds a CFX96 export, by the names the folder scan takes: it
+// is a Quantification Summary or Amplification Results workbook, or a folder
+// holding one.
+bool HoldsCfxRun(const std::string& path);
+
 }  // namespace veldra

@@ -1,9 +1,15 @@
 #include "core/import/ImportCommon.h"
 
+#include "core/table/AssayCheck.h"
+
 #include "core/text/PathText.h"
 #include "core/text/TextFunctions.h"
 
 namespace veldra {
+
+bool IsNoticeMessage(const std::string& message) {
+  return message.rfind(kMsgCfxRunShown, 0) == 0 || message.rfind(kMsgNotThisAssay, 0) == 0;
+}
 
 std::string CfxRunName(const std::string& fileName) {
   const auto sep = fileName.find_last_of("\\/");

@@ -31,6 +31,21 @@ inline constexpr const char* kMsgCfxSummaryMissing =
     "No Quantification Summary workbook of the run of ";
 inline constexpr const char* kMsgCfxRunShown = "Showing run ";
 
+// The message line when the selected instrument finds nothing in a path that
+// holds the other family's export. Nothing switches by itself: the user
+// chooses. See docs/decisions.md, "The message line names the instrument of
+// the export".
+inline constexpr const char* kMsgChooseCfxFolder = "This is a CFX96 run folder: choose CFX 96";
+inline constexpr const char* kMsgChooseCfxFile = "This is a CFX96 run workbook: choose CFX 96";
+inline constexpr const char* kMsgChooseAbFile =
+    "This is an AB 7500 export: choose AB 7500 or AB Fast 7500";
+inline constexpr const char* kMsgChooseAbFolder =
+    "This folder holds AB 7500 exports: choose AB 7500 or AB Fast 7500";
+
+// Whether a message line is a notice about a run that is shown (which run of
+// a folder, a run that is not the assay's) rather than a stop.
+bool IsNoticeMessage(const std::string& message);
+
 // The run name of a CFX96 result workbook: its file name (without folder) up to
 // "Quanti", as in "Run 1 -  " of "Run 1 -  Quantification Summary.xlsx". The
 // Summary and the Amplification Results workbook of one run share it.

@@ -101,4 +101,13 @@ std::optional<std::string> ExcelExportRefusal(const std::string& path,
   return Refusal(path, "is an instrument's export (it holds " + content + ")");
 }
 
+std::optional<std::string> OutputQuestion(const AssayCheck& assay, const std::string& anyway) {
+  if (!assay.checked || assay.Matches()) return std::nullopt;
+  std::string text =
+      "This run is not the three-target assay the viewer interprets, so its verdicts do not "
+      "apply:";
+  for (const std::string& sentence : assay.Sentences()) text += "\n- " + sentence;
+  return text + "\n\n" + anyway;
+}
+
 }  // namespace veldra

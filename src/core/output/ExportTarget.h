@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/table/AssayCheck.h"
+
 namespace veldra {
 
 // Why the Excel export must not write into the file at path, as the user's
@@ -19,5 +21,10 @@ namespace veldra {
 // into an instrument's export".
 std::optional<std::string> ExcelExportRefusal(const std::string& path,
                                               const std::vector<std::string>& runWorkbooks);
+
+// The question the window asks before it exports or prints a run that is not
+// the assay's (`anyway` ends it: "Export anyway?", "Print anyway?"); nothing
+// for a run that matches. The answer defaults to No.
+std::optional<std::string> OutputQuestion(const AssayCheck& assay, const std::string& anyway);
 
 }  // namespace veldra

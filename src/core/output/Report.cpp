@@ -126,19 +126,22 @@ PageHeader MakePageHeader(const ReportData& data, const ReportMetrics& metrics) 
                                      std::min(maxWidth, width), height},
                                     kFileNameFont, ReportAlign::kLeft, std::move(lines), metrics));
   double below = kFileNameTopMm + height;
-  // The run's control validity, under the file name and as wide as the band
-  // leaves it; the header grows by its lines.
-  if (!data.Validity.empty()) {
-    std::vector<std::string> validity =
-        WrapReportText(data.Validity, maxWidth, kFileNameFont, metrics);
-    const double validityHeight =
-        std::max(kFileNameHeightMm, lineHeight * static_cast<double>(validity.size()));
-    header.labels.push_back(MakeLabel("qrlValidity",
+  // Under the file name and as wide as the band leaves it: whether the run is
+  // the assay's, then the run's control validity; the header grows by their
+  // lines.
+  const std::pair<const char*, const std::string*> notes[] = {{"qrlAssay", &data.Assay},
+                                                              {"qrlValidity", &data.Validity}};
+  for (const auto& [name, text] : notes) {
+    if (text->empty()) continue;
+    std::vector<std::string> lines = WrapReportText(*text, maxWidth, kFileNameFont, metrics);
+    const double noteHeight =
+        std::max(kFileNameHeightMm, lineHeight * static_cast<double>(lines.size()));
+    header.labels.push_back(MakeLabel(name,
                                       {kMarginLeftMm + kFileNameLeftMm, top + below, maxWidth,
-                                       validityHeight},
-                                      kFileNameFont, ReportAlign::kLeft, std::move(validity),
+                                       noteHeight},
+                                      kFileNameFont, ReportAlign::kLeft, std::move(lines),
                                       metrics));
-    below += validityHeight;
+    below += noteHeight;
   }
   header.height = std::max(kPageHeaderHeightMm,
                            below + (kPageHeaderHeightMm - kFileNameTopMm - kFileNameHeightMm));
@@ -278,6 +281,7 @@ ReportData CopyReportData(const ViewerData& viewer) {
   ReportData data;
   data.FileName = viewer.ExperimentFileName;
   data.Validity = SummarizeRun(viewer).validity;
+  data.Assay = viewer.assay.Headline();
   data.Instrument = ShownInstrument(viewer);
   data.ReportRowCount = std::max(0, table.RowCount() - 1);
   const std::array<std::pair<std::vector<std::string>*, int>, 8> columns = {{

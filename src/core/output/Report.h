@@ -27,6 +27,10 @@ struct ReportData {
   // The run's control validity ("Controls passed", "Control failed: NC at
   // A01", ...), printed under the file name; empty prints nothing.
   std::string Validity;
+  // For a run that is not the assay's, why ("Not this assay: dye SYBR;
+  // expected FAM, HEX, Cy5 - verdicts do not apply"), printed under the file
+  // name before the validity; empty prints nothing.
+  std::string Assay;
   // Parallel columns of the table's data rows 1 to n - 1, in table order:
   // "No", "Well", "Sample", "RdRp", "E", "IC", "Result" and "Comment".
   std::vector<std::string> ReportNo, ReportWell, ReportSample, ReportRdRp, ReportE, ReportIC,
@@ -37,7 +41,8 @@ struct ReportData {
   SelectedInstrument Instrument;
 };
 
-// The print command's copy: the file name, the control validity, the run's
+// The print command's copy: the file name, the assay check's headline, the
+// control validity, the run's
 // instrument and the eight printed columns of
 // every data row. The header row is not copied, nor Barcode, ID, Name and
 // Cont/Task. The empty table (a header and one empty row) gives one empty line.

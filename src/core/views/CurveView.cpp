@@ -4,30 +4,53 @@
 #include <optional>
 
 #include "core/interpretation/Interpretation.h"
+#include "core/table/InstrumentFlags.h"
 
 namespace veldra {
 
 namespace {
 
-// Raw-row grid columns: Well, Fluor, Target, Content, Sample, Cq.
-constexpr int kRawColumns = 6;
+// Raw-row grid columns: Well, Fluor, Target, Content, Sample, Cq, Instrument flags.
+constexpr int kRawColumns = 7;
+constexpr int kRawFlagsColumn = 6;
 
-// Copies into gdRaw every row of `source` from firstRow on whose well column
-// holds W; a column of -1 stays empty.
-Changes ShowRawRowsFrom(ViewerData& data, const TextGrid& source, int firstRow,
-                        const RecordColumns& cols, const std::string& well) {
-  Changes changes = ClearRawGrid(data);
-  if (well.empty()) return changes;
-  TextGrid& raw = data.gdRaw.grid;
-  const std::array<int, kRawColumns> from = {cols.well,    cols.dye,    cols.target,
-                                             cols.content, cols.sample, cols.cq};
-  int n = 0;
+// The rows of `source` from firstRow on whose well column holds W, as the raw
+// rows show them; a column of -1 stays empty. The flags column lists the
+// instrument's flags raised on the row.
+std::vector<RawRow> RawRowsFrom(const TextGrid& source, int firstRow, const RecordColumns& cols,
+                                const std::string& well) {
+  std::vector<RawRow> rows;
+  if (well.empty()) return rows;
+  const std::array<int, kRawFlagsColumn> from = {cols.well,    cols.dye,    cols.target,
+                                                 cols.content, cols.sample, cols.cq};
+  std::vector<FlagColumn> flags;
+  bool flagsFound = false;
   for (int r = firstRow; r < source.RowCount(); ++r) {
     if (source.Cell(cols.well, r) != well) continue;
+    if (!flagsFound) {
+      flags = FindFlagColumns(source, ResultsHeaderRow(source));
+      flagsFound = true;
+    }
+    RawRow row;
+    for (int c = 0; c < kRawFlagsColumn; ++c)
+      if (from[c] >= 0) row[static_cast<std::size_t>(c)] = source.Cell(from[c], r);
+    std::string raised;
+    for (const std::string& flag : RowFlags(source, r, flags))
+      raised += (raised.empty() ? "" : ", ") + flag;
+    row[kRawFlagsColumn] = raised;
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+Changes ShowRawRowsFrom(ViewerData& data, const std::vector<RawRow>& rows) {
+  Changes changes = ClearRawGrid(data);
+  TextGrid& raw = data.gdRaw.grid;
+  int n = 0;
+  for (const RawRow& row : rows) {
     ++n;
     if (raw.RowCount() == n) raw.SetRowCount(n + 1);
-    for (int c = 0; c < kRawColumns; ++c)
-      if (from[c] >= 0) raw.SetCell(c, n, source.Cell(from[c], r));
+    for (int c = 0; c < kRawColumns; ++c) raw.SetCell(c, n, row[static_cast<std::size_t>(c)]);
   }
   return changes;
 }
@@ -64,6 +87,19 @@ Changes DrawCurvesOf(ViewerData& data, InstrumentFamily family, const std::strin
                                               : CollectAbCurve(data, slot.target, well, &cycles);
     chart.series[static_cast<std::size_t>(slot.series)] = CurvePoints(list, cycles, cfx ? 1 : 0);
   }
+  // The AB 7500 family's Results sheet gives each target's threshold; it is
+  // drawn where its target's curve is.
+  if (family == InstrumentFamily::Ab7500) {
+    const TextGrid& results = data.gdGXls.Grid();
+    const auto& targets = FamilyTable(family).targets;
+    const auto thresholds =
+        TargetThresholds(results, ResultsHeaderRow(results),
+                         {targets[0].target, targets[1].target, targets[2].target});
+    for (const TargetSlot& slot : targets) {
+      const auto k = static_cast<std::size_t>(slot.series);
+      if (!chart.series[k].empty()) chart.thresholds[k] = thresholds[k];
+    }
+  }
   chart.axesVisible = true;
   return changes;
 }
@@ -79,29 +115,41 @@ Changes ClearRawGrid(ViewerData& data) {
 
 // The Summary's columns are found by their headers, as the import finds them:
 // docs/decisions.md, "CFX96 Summary columns found by their headers".
-Changes ShowCfxRawRows(ViewerData& data, const std::string& well) {
+std::vector<RawRow> CfxRawRows(const ViewerData& data, const std::string& well) {
   // The Summary's first sheet once a CFX96 run is loaded, else the window's
   // own empty work grid.
   const TextGrid& source =
       data.gdWbFlex.SheetCount() > 0 ? data.gdWbFlex.SheetGrid(0) : data.gdXls1;
   const InstrumentFamilyTable& family = FamilyTable(InstrumentFamily::Cfx96);
   const RecordColumns cols = FindSummaryColumns(source, SummaryHeaderRow(source));
-  return ShowRawRowsFrom(data, source, family.firstRawRow, cols, well);
+  return RawRowsFrom(source, family.firstRawRow, cols, well);
+}
+
+std::vector<RawRow> AbRawRows(const ViewerData& data, const std::string& well) {
+  const InstrumentFamilyTable& family = FamilyTable(InstrumentFamily::Ab7500);
+  return RawRowsFrom(data.gdGXls.Grid(), family.firstRawRow, family.recordColumns, well);
+}
+
+std::vector<RawRow> RawRowsOf(const ViewerData& data, const std::string& well) {
+  return ShownInstrument(data).family == InstrumentFamily::Cfx96 ? CfxRawRows(data, well)
+                                                                 : AbRawRows(data, well);
+}
+
+Changes ShowCfxRawRows(ViewerData& data, const std::string& well) {
+  return ShowRawRowsFrom(data, CfxRawRows(data, well));
 }
 
 Changes ShowAbRawRows(ViewerData& data, const std::string& well) {
-  const InstrumentFamilyTable& family = FamilyTable(InstrumentFamily::Ab7500);
-  return ShowRawRowsFrom(data, data.gdGXls.Grid(), family.firstRawRow, family.recordColumns,
-                         well);
+  return ShowRawRowsFrom(data, AbRawRows(data, well));
 }
 
 Changes ShowRawRows(ViewerData& data, const std::string& well) {
-  return ShownInstrument(data).family == InstrumentFamily::Cfx96 ? ShowCfxRawRows(data, well)
-                                                           : ShowAbRawRows(data, well);
+  return ShowRawRowsFrom(data, RawRowsOf(data, well));
 }
 
 Changes ClearChartSeries(ViewerData& data) {
   for (auto& s : data.chart.series) s.clear();
+  data.chart.thresholds = {};
   return Change::Curves;
 }
 

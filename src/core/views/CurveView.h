@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,15 @@ namespace veldra {
 
 // Empties the raw-row grid to its header and one empty row.
 Changes ClearRawGrid(ViewerData& data);
+
+// One raw row: Well, Fluor, Target, Content, Sample, Cq, and the instrument's
+// flags raised on the row ("NOAMP, EXPFAIL"; empty where the export has no
+// flag columns or none is raised).
+using RawRow = std::array<std::string, 7>;
+
+// The raw rows of well W as the shown run's instrument has them (the rows
+// ShowRawRows shows).
+std::vector<RawRow> RawRowsOf(const ViewerData& data, const std::string& well);
 
 // The raw rows of well W: every row of the instrument's result sheet whose
 // well is W, as the export has it (Well, Fluor, Target, Content, Sample, Cq).

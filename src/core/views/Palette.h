@@ -17,6 +17,9 @@ inline constexpr Color kPlateNegativeBrush = 12485215;       // RGB 95, 130, 190
 inline constexpr Color kPlatePositiveBrush = 4936668;        // RGB 220, 83, 75
 inline constexpr Color kPlateInconclusiveBrush = 9868950;    // RGB 150, 150, 150
 inline constexpr Color kPlateOtherBrush = 9226490;           // RGB 250, 200, 140
+// A well without a Result (not interpreted), marked "?": docs/decisions.md,
+// "Wells not interpreted are marked and counted".
+inline constexpr Color kPlateNotInterpretedBrush = RgbColor(222, 222, 228);
 inline constexpr Color kPlateControlFont = kWhite;
 inline constexpr Color kPlateMarkColor = RgbColor(44, 252, 164);
 

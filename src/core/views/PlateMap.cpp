@@ -71,6 +71,9 @@ Changes PaintPlateMap(ViewerData& data) {
       plate.brush[c][p] = kPlatePositiveBrush;
     } else if (result == kInconclusive) {
       plate.brush[c][p] = kPlateInconclusiveBrush;
+    } else if (result.empty()) {
+      plate.brush[c][p] = kPlateNotInterpretedBrush;
+      text = "?";
     } else {
       plate.brush[c][p] = kPlateOtherBrush;
       text = "!";

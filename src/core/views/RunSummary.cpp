@@ -1,6 +1,7 @@
 #include "core/views/RunSummary.h"
 
 #include "core/table/ResultColumns.h"
+#include "core/views/CurveView.h"
 #include "platform/NarrowText.h"
 
 namespace veldra {
@@ -39,6 +40,21 @@ Explanation ExplainResultRow(const TextGrid& gdIf, InstrumentFamily family, int 
   return Explain(rc, cq(kColRdRp), cq(kColE), cq(kColIc));
 }
 
+InstrumentFlagReader::InstrumentFlagReader(const ViewerData& data) {
+  if (ShownInstrument(data).family != InstrumentFamily::Ab7500) return;
+  grid_ = &data.gdGXls.Grid();
+  headerRow_ = ResultsHeaderRow(*grid_);
+  flags_ = FindFlagColumns(*grid_, headerRow_);
+}
+
+std::vector<std::string> InstrumentFlagReader::Of(const std::string& well) const {
+  if (grid_ == nullptr || flags_.empty()) return {};
+  const RecordColumns& cols = FamilyTable(InstrumentFamily::Ab7500).recordColumns;
+  const int reporter = FindHeaderColumn(*grid_, headerRow_, "Reporter");
+  return WellFlags(*grid_, headerRow_, flags_, cols.well, reporter >= 0 ? reporter : cols.dye,
+                   well);
+}
+
 std::string ResultToolTip(const ViewerData& data, int row) {
   const TextGrid& g = data.gdIf.Grid();
   if (!HasWell(g, row)) return {};
@@ -48,6 +64,22 @@ std::string ResultToolTip(const ViewerData& data, int row) {
   const std::string computed = x.verdict ? x.verdict->result : std::string();
   if (shown != computed)
     text += "\nThe export's Cq before rounding to two decimals gave \"" + shown + "\"";
+  const std::string& well = g.Cell(kColWell, row);
+  // What the export holds for a well the rules could not read: its own
+  // dyes and Cqs, which the three columns may not show.
+  if (shown.empty()) {
+    std::vector<std::string> records;
+    for (const RawRow& raw : RawRowsOf(data, well)) {
+      std::string record = raw[1].empty() ? std::string("(no dye)") : raw[1];
+      if (!raw[2].empty()) record += " " + raw[2];
+      record += ": " + (raw[5].empty() ? std::string("no Cq") : raw[5]);
+      records.push_back(record);
+    }
+    if (!records.empty()) text += "\nThe export's rows of " + well + ": " + Join(records, "; ");
+  }
+  const std::vector<std::string> flags = InstrumentFlagReader(data).Of(well);
+  if (!flags.empty()) text += "\nInstrument flags: " + Join(flags, ", ");
+  if (!data.assay.Matches()) text = data.assay.Headline() + "\n" + text;
   return text;
 }
 
@@ -64,6 +96,7 @@ RunSummary SummarizeRun(const ViewerData& data) {
     if (!HasWell(g, row)) continue;
     ++s.wells;
     const std::string& result = g.Cell(kColResult, row);
+    if (result.empty()) ++s.notInterpreted;
     const RowClass rc = ClassOf(g, instrument.family, row);
     if (rc == RowClass::Sample) {
       if (result == kPositive) ++s.positive;
@@ -83,6 +116,10 @@ RunSummary SummarizeRun(const ViewerData& data) {
   s.controlsPassed =
       s.failedControls.empty() && s.negativeControls > 0 && s.positiveControls > 0;
   s.validity = ControlValiditySentence(s);
+  if (s.wells > 0) {
+    s.assayMatches = data.assay.Matches();
+    s.assayHeadline = data.assay.Headline();
+  }
   return s;
 }
 
@@ -116,9 +153,18 @@ std::string RunStripText(const RunSummary& s) {
     const std::string dot = platform::NarrowFromUtf8("\u00b7");
     return platform::Utf8FromNarrow(dot) == "\u00b7" ? " " + dot + " " : std::string(" - ");
   }();
-  return Join({s.name, s.instrument, counts, s.validity}, separator.c_str());
+  return Join({s.assayHeadline, s.name, s.instrument, counts, NotInterpretedText(s.notInterpreted),
+               s.validity},
+              separator.c_str());
 }
 
-bool RunStripWarns(const RunSummary& s) { return s.wells > 0 && !s.controlsPassed; }
+std::string NotInterpretedText(int wells) {
+  if (wells <= 0) return {};
+  return std::to_string(wells) + (wells == 1 ? " well" : " wells") + " not interpreted";
+}
+
+bool RunStripWarns(const RunSummary& s) {
+  return s.wells > 0 && (!s.controlsPassed || !s.assayMatches || s.notInterpreted > 0);
+}
 
 }  // namespace veldra

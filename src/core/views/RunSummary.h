@@ -6,6 +6,7 @@
 #include "core/data/ViewerData.h"
 #include "core/interpretation/Explanation.h"
 #include "core/table/InstrumentFamily.h"
+#include "core/table/InstrumentFlags.h"
 #include "core/workbook/TextGrid.h"
 
 namespace veldra {
@@ -16,10 +17,27 @@ namespace veldra {
 Explanation ExplainResultRow(const TextGrid& gdIf, InstrumentFamily family, int row);
 
 // The Result cell's tooltip: the row's explanation in words; empty for the
-// header and for a row without a well. The list shows each Cq rounded to two
+// header and for a row without a well. A run that is not the assay's says so
+// first; a row not interpreted lists the export's rows of its well (dye,
+// target and Cq), and the instrument's flags of the well follow. The list shows each Cq rounded to two
 // decimals; where the export's unrounded Cq decided otherwise than the shown
 // one would (a Cq just over a cut-off), the tooltip says so.
 std::string ResultToolTip(const ViewerData& data, int row);
+
+// The instrument's own flags of the wells of the shown run, as its export
+// carries them (the AB 7500 family's Results sheet: "NOAMP (CY5)", the flag
+// and the dye of the row that raised it); none for a CFX96 run, whose
+// Summary carries no flags.
+class InstrumentFlagReader {
+ public:
+  explicit InstrumentFlagReader(const ViewerData& data);
+  std::vector<std::string> Of(const std::string& well) const;
+
+ private:
+  const TextGrid* grid_ = nullptr;
+  int headerRow_ = 0;
+  std::vector<FlagColumn> flags_;
+};
 
 // A control row whose Result is not "Valid": its Sample (or "NC" / "PC" when
 // the Sample is empty) and its well.
@@ -44,6 +62,13 @@ struct RunSummary {
   // "Controls passed", "Control failed: NC at A01", "No negative control", ...;
   // empty when the table holds no run.
   std::string validity;
+  // Rows with a well and no Result: rows whose well lacked a target's record,
+  // or whose kind the rules do not read (a CFX96 Std).
+  int notInterpreted = 0;
+  // Whether the run is the assay's (AssayCheck), and if not, why in a phrase:
+  // "Not this assay: dye SYBR; expected FAM, HEX, Cy5 - verdicts do not apply".
+  bool assayMatches = true;
+  std::string assayHeadline;
 };
 
 RunSummary SummarizeRun(const ViewerData& data);
@@ -55,12 +80,18 @@ RunSummary SummarizeRun(const ViewerData& data);
 // control", joined with ". ". Empty for a table without a data row.
 std::string ControlValiditySentence(const RunSummary& summary);
 
-// The run strip's text: name, instrument, counts and the control sentence,
-// joined by " · "; empty when the table holds no run.
+// The run strip's text: the assay headline of a run that is not the assay's,
+// name, instrument, counts, the rows not interpreted ("54 wells not
+// interpreted") and the control sentence, joined by " · "; empty when the
+// table holds no run.
 std::string RunStripText(const RunSummary& summary);
 
-// Whether the run strip is drawn in the warning colour: a run is shown and its
-// controls did not pass (one failed or a kind is missing).
+// "1 well not interpreted", "54 wells not interpreted"; empty for none.
+std::string NotInterpretedText(int wells);
+
+// Whether the run strip is drawn in the warning colour: a run is shown and
+// its controls did not pass (one failed or a kind is missing), it is not the
+// assay's, or rows of it were not interpreted.
 bool RunStripWarns(const RunSummary& summary);
 
 }  // namespace veldra

@@ -15,6 +15,9 @@ build=$(cd "$1" && pwd) dist=$(cd "$2" && pwd) qtprefix=$3
 here=$(cd "$(dirname "$0")/../.." && pwd)
 linux_cli=${LINUX_CLI:-$here/build/veldra-cli}
 export LC_ALL=ko_KR.UTF-8   # Wine takes the ANSI code page (949) from LC_ALL
+# The tests that make their fixtures with Python at run time skip under Wine;
+# ./test's demand that every fixture be made holds for the Linux tests only.
+unset VELDRA_REQUIRE_FIXTURES
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 scratch=$(mktemp -d)
 export WINEPREFIX=$scratch/wine

@@ -104,6 +104,9 @@ def MakeArchive(source, root):
         if p.returncode != 0:
             print(p.stderr.decode(errors="replace"))
             return False
+    # The generator's runs of other assays (a SYBR run, other targets) have no
+    # controls of this assay; the archive here is of three-target runs.
+    shutil.rmtree(os.path.join(root, "tests", "other-assay"), ignore_errors=True)
     return True
 
 

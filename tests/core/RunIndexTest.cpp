@@ -327,7 +327,12 @@ TEST(RunIndexTest, ReadsInParallelEachOnceAndHandsOverOnTheCallingThread) {
 TEST(RunIndexTest, RecordsOfTheFixtureRuns) {
   VELDRA_REQUIRE_RUN_FIXTURES();
   std::vector<FolderProblem> problems;
-  const auto found = FindRunCandidates(testing::RunFixtures().string(), problems);
+  auto found = FindRunCandidates(testing::RunFixtures().string(), problems);
+  // The runs of other assays (no controls of this assay) are found too.
+  EXPECT_EQ(std::erase_if(found, [](const RunCandidate& c) {
+              return c.path.find("other-assay") != std::string::npos;
+            }),
+            2u);
   ASSERT_EQ(found.size(), 3u);  // ab7500, cfx-xls, cfx-xlsx
   for (const RunCandidate& c : found) {
     SCOPED_TRACE(c.path);

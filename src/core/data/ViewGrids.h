@@ -49,6 +49,8 @@ struct ChartSeries {
   static constexpr int kE = 1;
   static constexpr int kIc = 2;
   std::array<std::vector<CurvePoint>, 3> series;
+  // A series whose curve check is marked is drawn with a dashed pen.
+  std::array<bool, 3> flagged{};
   bool axesVisible = true;
 };
 

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "core/data/ViewGrids.h"
+#include "core/interpretation/CurveCheck.h"
 #include "core/table/InstrumentFamily.h"
 #include "core/table/ResultTable.h"
 #include "core/workbook/TextGrid.h"
@@ -52,6 +55,9 @@ struct ViewerData {
   // combo box selects later. See docs/decisions.md, "The screen names the
   // instrument the run was read with".
   SelectedInstrument runInstrument;
+  // The curve checks of the run in gdIf by well: RdRp, E, IC (CheckRunCurves);
+  // empty before a run is checked and whenever the result table is reset.
+  std::map<std::string, std::array<CurveCheck, 3>> curveChecks;
 
   // The workbook object, made by the first CFX96 load that needs it.
   std::unique_ptr<WorkbookFile> workbook;

@@ -2,6 +2,7 @@
 
 #include "core/import/AbImport.h"
 #include "core/import/CfxImport.h"
+#include "core/views/CurveChecks.h"
 #include "core/views/ResultList.h"
 
 namespace veldra {
@@ -23,7 +24,8 @@ Changes OpenResultItem(ViewerData& data, const std::string& path) {
 
 Changes ShowOpenedRun(ViewerData& data, Changes importChanges, int chosenBefore) {
   if (!importChanges.Has(Change::ResultList)) return {};
-  return ChooseResultRowAfterImport(data, chosenBefore);
+  // The curves are checked before a row is shown, so its chart shows the flags.
+  return CheckRunCurves(data) | ChooseResultRowAfterImport(data, chosenBefore);
 }
 
 }  // namespace veldra

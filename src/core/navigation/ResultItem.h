@@ -14,8 +14,8 @@ namespace veldra {
 Changes OpenResultItem(ViewerData& data, const std::string& path);
 
 // After an import that made changes importChanges: when it rebuilt the result
-// table, the row current before it (chosenBefore), or else the first row, is
-// chosen and shown (no row, for a table without a run); otherwise nothing
+// table, its curves are checked (CheckRunCurves), then the row current before
+// it (chosenBefore), or else the first row, is chosen and shown (no row, for a table without a run); otherwise nothing
 // changes.
 Changes ShowOpenedRun(ViewerData& data, Changes importChanges, int chosenBefore);
 

@@ -163,6 +163,7 @@ Changes ResetResultTable(ViewerData& data) {
   data.gdIf.ResetResultTable();
   data.resultWorkbook.clear();
   data.curveWorkbook.clear();
+  data.curveChecks.clear();
   // No row stays chosen without its views: docs/decisions.md, "An opened run
   // shows its chosen row".
   ResultListState& state = data.gdIfState;

@@ -1,6 +1,7 @@
 #include "core/views/RunSummary.h"
 
 #include "core/table/ResultColumns.h"
+#include "core/views/CurveChecks.h"
 
 namespace veldra {
 
@@ -47,6 +48,8 @@ std::string ResultToolTip(const ViewerData& data, int row) {
   const std::string computed = x.verdict ? x.verdict->result : std::string();
   if (shown != computed)
     text += "\nThe export's Cq before rounding to two decimals gave \"" + shown + "\"";
+  // The curve check's flags follow; they do not change the verdict above.
+  if (const std::string flags = RowCurveFlags(data, row); !flags.empty()) text += "\n" + flags;
   return text;
 }
 

@@ -18,7 +18,8 @@ Explanation ExplainResultRow(const TextGrid& gdIf, InstrumentFamily family, int 
 // The Result cell's tooltip: the row's explanation in words; empty for the
 // header and for a row without a well. The list shows each Cq rounded to two
 // decimals; where the export's unrounded Cq decided otherwise than the shown
-// one would (a Cq just over a cut-off), the tooltip says so.
+// one would (a Cq just over a cut-off), the tooltip says so. Last come the
+// reasons of the row's flagged curves, one line each (RowCurveFlags).
 std::string ResultToolTip(const ViewerData& data, int row);
 
 // A control row whose Result is not "Valid": its Sample (or "NC" / "PC" when

@@ -55,7 +55,10 @@ class CfxSheetCurves {
     }
     if (!sheet_) return;
     for (int c = 1; c < sheet_->ColCount(); ++c) columns_.emplace(sheet_->Cell(c, 1), c);
-    cycleColumn_ = CycleColumnOfRow1(*sheet_);
+    // The cycles are the same for every well of the sheet: read once.
+    const int cycleColumn = CycleColumnOfRow1(*sheet_);
+    for (int r = 1; r < sheet_->RowCount(); ++r)
+      cycles_.push_back(cycleColumn < 0 ? std::nullopt : CellNumber(*sheet_, cycleColumn, r));
   }
 
   CurveList Of(const std::string& well) const {
@@ -63,13 +66,10 @@ class CfxSheetCurves {
     if (!sheet_ || well.empty()) return list;
     const auto it = columns_.find(CfxCurveHeader(well));
     if (it == columns_.end()) return list;
-    const auto rows = static_cast<std::size_t>(std::max(0, sheet_->RowCount() - 1));
-    list.values.reserve(rows);
-    list.cycles.reserve(rows);
-    for (int r = 1; r < sheet_->RowCount(); ++r) {
+    list.values.reserve(cycles_.size());
+    for (int r = 1; r < sheet_->RowCount(); ++r)
       list.values.push_back(CellNumber(*sheet_, it->second, r));
-      list.cycles.push_back(cycleColumn_ < 0 ? std::nullopt : CellNumber(*sheet_, cycleColumn_, r));
-    }
+    list.cycles = cycles_;
     return list;
   }
 
@@ -77,7 +77,7 @@ class CfxSheetCurves {
   const TextGrid* sheet_ = nullptr;
   // Header text to its first column (emplace keeps the first).
   std::unordered_map<std::string, int> columns_;
-  int cycleColumn_ = -1;
+  std::vector<std::optional<double>> cycles_;  // by row from 1
 };
 
 // Every AB 7500 curve of the "Amplification Data" sheet, by target and well,
@@ -87,12 +87,21 @@ class AbSheetCurves {
   explicit AbSheetCurves(const ViewerData& data) {
     const TextGrid& sheet = data.gdBook2.Grid();
     const int cycleColumn = CycleColumnAnywhere(sheet);
+    // A curve's rows follow one another: the list of the row before is
+    // taken again while the target and the well stay the same.
+    CurveList* list = nullptr;
+    std::string lastTarget, lastWell;
     for (int r = 1; r < sheet.RowCount(); ++r) {
       const std::string& well = sheet.Cell(1, r);
       if (well.empty()) continue;
-      CurveList& list = curves_[Key(sheet.Cell(3, r), well)];
-      list.values.push_back(CellNumber(sheet, 5, r));
-      list.cycles.push_back(cycleColumn < 0 ? std::nullopt : CellNumber(sheet, cycleColumn, r));
+      const std::string& target = sheet.Cell(3, r);
+      if (!list || well != lastWell || target != lastTarget) {
+        list = &curves_[Key(target, well)];
+        lastTarget = target;
+        lastWell = well;
+      }
+      list->values.push_back(CellNumber(sheet, 5, r));
+      list->cycles.push_back(cycleColumn < 0 ? std::nullopt : CellNumber(sheet, cycleColumn, r));
     }
   }
 

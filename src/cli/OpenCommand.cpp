@@ -14,6 +14,7 @@
 #include "core/output/ExportTarget.h"
 #include "core/output/Report.h"
 #include "core/output/ResultExport.h"
+#include "core/views/CurveChecks.h"
 #include "core/workbook/MemoryBudget.h"
 #include "platform/FileSystem.h"
 #include "platform/NarrowText.h"
@@ -27,16 +28,32 @@ namespace veldra::cli {
 
 namespace {
 
+// Every curve of the export with its check, tab-separated, UTF-8: a header
+// line, then one line per result row of the export (see CheckEveryExportCurve).
+std::string CurveChecksText(const ViewerData& viewer) {
+  auto clean = [](std::string s) {
+    for (char& c : s)
+      if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+    return platform::Utf8FromNarrow(s);
+  };
+  std::string text = "Well\tDye\tTarget\tCq\tPoints\tCheck\tReason\n";
+  for (const ExportCurveCheck& e : CheckEveryExportCurve(viewer))
+    text += clean(e.well) + "\t" + clean(e.dye) + "\t" + clean(e.target) + "\t" + clean(e.cq) +
+            "\t" + std::to_string(e.points) + "\t" + CurveWordName(e.check.word) + "\t" +
+            clean(e.check.reason) + "\n";
+  return text;
+}
+
 int OpenUsage() {
   std::cerr << "usage: veldra-cli open --instrument cfx96|ab7500|ab7500fast [--csv FILE] "
-               "[--xls FILE] [--pdf FILE] [--json FILE|-] [--summary] PATH\n";
+               "[--xls FILE] [--pdf FILE] [--json FILE|-] [--curves FILE|-] [--summary] PATH\n";
   return kExitUsage;
 }
 
 }  // namespace
 
 int RunOpen(const std::vector<std::string>& args) {
-  std::string instrument, csvPath, xlsPath, pdfPath, jsonPath, path;
+  std::string instrument, csvPath, xlsPath, pdfPath, jsonPath, curvesPath, path;
   bool summary = false, haveCsv = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -56,6 +73,8 @@ int RunOpen(const std::vector<std::string>& args) {
       if (!value(pdfPath) || pdfPath.empty()) return OpenUsage();
     } else if (a == "--json") {
       if (!value(jsonPath) || jsonPath.empty()) return OpenUsage();
+    } else if (a == "--curves") {
+      if (!value(curvesPath) || curvesPath.empty()) return OpenUsage();
     } else if (a == "--summary") {
       summary = true;
     } else if (a.size() > 1 && a[0] == '-' && a != "-") {
@@ -70,6 +89,7 @@ int RunOpen(const std::vector<std::string>& args) {
   // One document on standard output at most: with --json - the CSV goes
   // there only when asked for by a file name.
   if (jsonPath == "-" && haveCsv && csvPath == "-") return OpenUsage();
+  if (curvesPath == "-" && (jsonPath == "-" || (haveCsv && csvPath == "-"))) return OpenUsage();
 
   ViewerData viewer;
   if (instrument == "cfx96")
@@ -131,7 +151,7 @@ int RunOpen(const std::vector<std::string>& args) {
   StandardOutput out;
   try {
     const std::string csv = CsvText(viewer.gdIf.Grid());
-    if (haveCsv ? csvPath == "-" : jsonPath.empty())
+    if (haveCsv ? csvPath == "-" : jsonPath.empty() && curvesPath.empty())
       out.Write(csv);
     else if (haveCsv)
       WriteCsvFile(platform::NarrowFromUtf8(csvPath), csv);
@@ -144,6 +164,13 @@ int RunOpen(const std::vector<std::string>& args) {
         out.Write(json);
       else  // the same all-or-nothing write as the CSV's
         WriteCsvFile(platform::NarrowFromUtf8(jsonPath), json);
+    }
+    if (!curvesPath.empty()) {
+      const std::string curves = CurveChecksText(viewer);
+      if (curvesPath == "-")
+        out.Write(curves);
+      else
+        WriteCsvFile(platform::NarrowFromUtf8(curvesPath), curves);
     }
     if (!xlsPath.empty()) ExportResultTableToXls(viewer.gdIf.Grid(), platform::NarrowFromUtf8(xlsPath));
     if (!pdfPath.empty()) {

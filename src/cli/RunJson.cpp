@@ -4,6 +4,7 @@
 
 #include "core/interpretation/Explanation.h"
 #include "core/table/ResultColumns.h"
+#include "core/views/CurveChecks.h"
 #include "core/views/RunSummary.h"
 #include "platform/NarrowText.h"
 
@@ -74,11 +75,18 @@ std::string RunJson(const ViewerData& viewer, const std::string& openedPath) {
     if (g.Cell(kColWell, r).empty() && g.Cell(kColNo, r).empty()) continue;
     const Explanation x = ExplainResultRow(g, viewer.instrument.family, r);
     ordered_json cq = ordered_json::object();
+    ordered_json curves = ordered_json::object();
+    const std::array<CurveCheck, 3>* checks = RowCurveChecks(viewer, r);
     ordered_json targets = ordered_json::array();
     const int columns[3] = {kColRdRp, kColE, kColIc};
     for (int t = 0; t < 3; ++t) {
       const std::string& text = g.Cell(columns[t], r);
       cq[x.targets[t].target] = {{"text", Utf8(text)}, {"number", Number(ParseCqNumber(text))}};
+      if (checks) {
+        const CurveCheck& check = (*checks)[static_cast<std::size_t>(t)];
+        curves[x.targets[t].target] = {{"check", CurveWordName(check.word)},
+                                       {"reason", Utf8(check.reason)}};
+      }
       const TargetCheck& c = x.targets[t];
       targets.push_back({
           {"target", c.target},
@@ -97,6 +105,7 @@ std::string RunJson(const ViewerData& viewer, const std::string& openedPath) {
         {"sample", Utf8(g.Cell(kColSample, r))},
         {"contentTask", Utf8(g.Cell(kColContTask, r))},
         {"cq", cq},
+        {"curves", curves},
         {"result", Utf8(g.Cell(kColResult, r))},
         {"comment", Utf8(g.Cell(kColComment, r))},
         {"rowClass", RowClassWords(x.rowClass)},

@@ -7,6 +7,7 @@
 #include <QLineSeries>
 #include <QProcess>
 #include <QTest>
+#include <QToolTip>
 #include <QValueAxis>
 
 #include "AppTestSupport.h"
@@ -15,7 +16,9 @@
 #include "app/views/GridView.h"
 #include "app/views/WorkbookGrid.h"
 #include "core/table/ResultColumns.h"
+#include "core/views/CurveChecks.h"
 #include "core/views/CurveView.h"
+#include "core/views/RunSummary.h"
 #include "core/views/Palette.h"
 
 using namespace veldra;
@@ -43,6 +46,7 @@ class ResultViewsTest : public QObject {
   void PlateClicksChooseTheRowOfEachInstrument();
   void PlateHeaderClicksChangeNothing();
   void ListLooks();
+  void FlaggedCurvesAreMarkedExplainedAndDashed();
   void CtrlCCopiesTheSelectedRows();
   void SheetTabsAreCapped();
 
@@ -297,6 +301,50 @@ void ResultViewsTest::ListLooks() {
   auto* gdRaw = run->Find<app::GridView>("gdRaw");
   QVERIFY(gdRaw->alternatingRowColors());
   QCOMPARE(gdRaw->palette().color(QPalette::Base), QColor(223, 237, 253));
+}
+
+// The test runs' planted curve faults (tests/fixtures/make_run_fixtures.py):
+// A05's RdRp drifts to a late Cq. Its Cq cell carries the mark and says why,
+// the Result cell's tooltip and Shift+F1 end with the reason, and the chart
+// dashes that curve alone; a clean row has none of it.
+void ResultViewsTest::FlaggedCurvesAreMarkedExplainedAndDashed() {
+  for (const bool ab : {false, true}) {
+    auto run = OpenRun(ab);
+    const ViewerData& data = run->window().data();
+    auto* gdIf = run->Find<app::GridView>("gdIf");
+    QAbstractItemModel* list = gdIf->model();
+    const QString a5 = ab ? "A5" : "A05";
+    int row = 0;
+    for (int r = 1; r <= list->rowCount(); ++r)
+      if (Text(list, r - 1, kColWell) == a5) row = r;
+    QVERIFY(row > 0);
+    const QString reason = "RdRp Cq 34.61 without an exponential rise: check the curve";
+    QCOMPARE(list->index(row - 1, kColRdRp).data(app::TextGridModel::kMarkRole).value<QColor>(),
+             Q(kCurveFlagMark));
+    QCOMPARE(list->index(row - 1, kColRdRp).data(Qt::ToolTipRole).toString(), reason);
+    for (const int col : {kColE, kColIc, kColResult})
+      QVERIFY(!list->index(row - 1, col).data(app::TextGridModel::kMarkRole).isValid());
+    const QString tip = list->index(row - 1, kColResult).data(Qt::ToolTipRole).toString();
+    QVERIFY2(tip.endsWith("\n" + reason), qPrintable(tip));
+    QCOMPARE(tip, QString::fromStdString(ResultToolTip(data, row)));
+    QCOMPARE(Text(list, row - 1, kColResult), QString(kInconclusive));
+
+    ClickRow(*run, row);
+    auto* chart = run->Find<app::CurveChart>("Chart1");
+    QCOMPARE(chart->Series(0)->pen().style(), Qt::DashLine);
+    QCOMPARE(chart->Series(1)->pen().style(), Qt::SolidLine);
+    QCOMPARE(chart->Series(2)->pen().style(), Qt::SolidLine);
+    QCOMPARE(chart->Series(0)->pen().color(), app::CurveColor(0));
+    gdIf->setFocus();
+    QTest::keyClick(gdIf, Qt::Key_F1, Qt::ShiftModifier);
+    QVERIFY2(QToolTip::text().endsWith(reason), qPrintable(QToolTip::text()));
+
+    // Row 1 is clean: no mark, solid curves.
+    ClickRow(*run, 1);
+    for (int s = 0; s < 3; ++s) QCOMPARE(chart->Series(s)->pen().style(), Qt::SolidLine);
+    for (const int col : {kColRdRp, kColE, kColIc})
+      QVERIFY(!list->index(0, col).data(app::TextGridModel::kMarkRole).isValid());
+  }
 }
 
 void ResultViewsTest::CtrlCCopiesTheSelectedRows() {

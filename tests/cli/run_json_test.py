@@ -23,6 +23,9 @@ HEADERS = ["No", "Barcode", "ID", "Name", "Well", "Sample", "Cont/Task", "RdRp",
            "Result", "Comment"]
 
 
+CURVE_WORDS = ("ok", "cq-without-rise", "rise-without-cq", "no-curve")
+
+
 def Number(text):
     """The Cq as a number, as the program reads it: a whole decimal number."""
     t = text.strip(" \t")
@@ -133,6 +136,16 @@ def CheckRun(check, cli, instrument, path, scratch):
             want = n is not None and n <= CUTOFFS[target]
             check.eq(at + " " + target + " detected", t["atOrUnder"], want)
             tests.append(t["atOrUnder"])
+            # The curve check: one of its four words with a sentence naming the target; a
+            # marked check's sentence closes the explanation text.
+            curve = row["curves"][target]
+            check.true(at + " " + target + " curve check " + curve["check"],
+                       curve["check"] in CURVE_WORDS)
+            check.true(at + " " + target + " curve reason", curve["reason"].startswith(target))
+            if curve["check"] in ("cq-without-rise", "rise-without-cq") or (
+                    curve["check"] == "no-curve" and Number(text) is not None):
+                check.true(at + " " + target + " curve reason in the explanation",
+                           ("\n" + curve["reason"]) in row["explanation"]["text"])
         rule = row["explanation"]["rule"]
         if c[10] or rc == "other":
             check.eq(at + ": verdict of the explained tests", Verdict(rc, *tests), c[10])

@@ -34,6 +34,7 @@
 #include "core/shell/ShowSequence.h"
 #include "core/shell/VersionListing.h"
 #include "core/shell/WindowPlacement.h"
+#include "core/views/CurveChecks.h"
 #include "core/views/CurveView.h"
 #include "core/views/Palette.h"
 #include "core/views/PlateMap.h"
@@ -297,6 +298,8 @@ QWidget* TF_MAIN::BuildCentre() {
     GridCellLook look;
     if (auto c = gdIfGetCellColor(col, row)) look.foreground = ToQColor(*c);
     look.alignment = gdIfGetAlignment(col, row);
+    // A Cq whose curve does not bear it out, or a rise without a Cq.
+    if (CqCellMarked(data_, col, row)) look.mark = ToQColor(kCurveFlagMark);
     return look;
   });
   // The run strip: the run's name, instrument, counts and control validity.

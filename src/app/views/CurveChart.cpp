@@ -87,6 +87,11 @@ void CurveChart::Update() {
       maxY = std::max(maxY, p.y);
     }
     lines_[i]->replace(points);
+    // A curve whose check is flagged is dashed (the Cq it should bear out,
+    // or the rise it shows without one, needs a look).
+    QPen pen(CurveColor(i), 2);
+    if (series_->flagged[static_cast<std::size_t>(i)]) pen.setStyle(Qt::DashLine);
+    lines_[i]->setPen(pen);
   }
   if (maxX <= minX) maxX = minX + 1;
   for (int i = 0; i < 3; ++i) {

@@ -5,16 +5,33 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
+#include <algorithm>
 
 namespace veldra::app {
 
-// Paints the outline the model gives a cell (TextGridModel::kOutlineRole).
+// Paints the outline and the corner mark the model gives a cell
+// (TextGridModel::kOutlineRole, kMarkRole).
 class OutlineDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
     QStyledItemDelegate::paint(painter, option, index);
+    const QVariant mark = index.data(TextGridModel::kMarkRole);
+    if (mark.isValid()) {
+      // A filled triangle in the top right corner, as a spreadsheet marks a
+      // cell with a note.
+      const QRect r = option.rect;
+      const int side = std::max(6, r.height() / 2 - 1);
+      const QPoint corner = r.topRight();
+      const QPolygon triangle({corner - QPoint(side, 0), corner, corner + QPoint(0, side)});
+      painter->save();
+      painter->setRenderHint(QPainter::Antialiasing, true);
+      painter->setPen(Qt::NoPen);
+      painter->setBrush(mark.value<QColor>());
+      painter->drawPolygon(triangle);
+      painter->restore();
+    }
     const QVariant outline = index.data(TextGridModel::kOutlineRole);
     if (!outline.isValid()) return;
     painter->save();

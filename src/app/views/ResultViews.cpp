@@ -16,6 +16,7 @@
 #include "app/views/CurveChart.h"
 #include "app/views/GridView.h"
 #include "core/table/ResultColumns.h"
+#include "core/views/CurveChecks.h"
 #include "core/views/Palette.h"
 #include "core/views/PlateMap.h"
 #include "core/views/ResultList.h"
@@ -87,8 +88,14 @@ void TF_MAIN::WireResultViews() {
 
   // The Result cell explains its verdict: on hover, and for the current row
   // with Shift+F1 from the keyboard.
+  // A marked Cq cell tells why it is marked.
   gdIf_->Model()->SetToolTip([this](int col, int row) {
-    return col == kColResult ? FromNarrow(ResultToolTip(data_, row)) : QString();
+    if (col == kColResult) return FromNarrow(ResultToolTip(data_, row));
+    if (CqCellMarked(data_, col, row)) {
+      const auto* checks = RowCurveChecks(data_, row);
+      return FromNarrow((*checks)[static_cast<std::size_t>(col - kColRdRp)].reason);
+    }
+    return QString();
   });
   auto* explain = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1), gdIf_, nullptr, nullptr,
                                 Qt::WidgetShortcut);

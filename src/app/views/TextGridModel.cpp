@@ -90,6 +90,10 @@ QVariant TextGridModel::data(const QModelIndex& index, int role) const {
       if (look_)
         if (auto c = look_(col, row).outline) return *c;
       return {};
+    case kMarkRole:
+      if (look_)
+        if (auto c = look_(col, row).mark) return *c;
+      return {};
     default:
       return {};
   }

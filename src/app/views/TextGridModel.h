@@ -15,6 +15,7 @@ struct GridCellLook {
   std::optional<QColor> background;
   std::optional<QColor> foreground;
   std::optional<QColor> outline;  // a frame around the cell
+  std::optional<QColor> mark;     // a triangle in the cell's top right corner
   std::optional<Qt::Alignment> alignment;  // else the model's alignment
 };
 
@@ -33,6 +34,7 @@ class TextGridModel : public QAbstractTableModel {
   // Looks up the tooltip of grid cell (col, row); empty for none.
   using ToolTipFn = std::function<QString(int col, int row)>;
   static constexpr int kOutlineRole = Qt::UserRole + 1;
+  static constexpr int kMarkRole = Qt::UserRole + 2;
 
   TextGridModel(const TextGrid* grid, bool headerColumn, QObject* parent = nullptr);
 

@@ -54,6 +54,8 @@ struct ChartSeries {
   // The threshold the export read each target's Ct at, drawn across the
   // chart where its curve is; nothing where the export gives none.
   std::array<std::optional<double>, 3> thresholds;
+  // A series whose curve check is marked is drawn with a dashed pen.
+  std::array<bool, 3> flagged{};
   bool axesVisible = true;
 };
 

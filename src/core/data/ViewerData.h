@@ -1,11 +1,14 @@
 #pragma once
 
+#include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "core/data/ViewGrids.h"
 #include "core/table/AssayCheck.h"
+#include "core/interpretation/CurveCheck.h"
 #include "core/table/InstrumentFamily.h"
 #include "core/table/ResultTable.h"
 #include "core/workbook/TextGrid.h"
@@ -56,6 +59,9 @@ struct ViewerData {
   // How the run in gdIf compares with the assay, set by the import that
   // fills the table; unchecked while the table holds no run.
   AssayCheck assay;
+  // The curve checks of the run in gdIf by well: RdRp, E, IC (CheckRunCurves);
+  // empty before a run is checked and whenever the result table is reset.
+  std::map<std::string, std::array<CurveCheck, 3>> curveChecks;
 
   // The workbook object, made by the first CFX96 load that needs it.
   std::unique_ptr<WorkbookFile> workbook;

@@ -3,6 +3,7 @@
 #include "core/import/AbImport.h"
 #include "core/import/CfxImport.h"
 #include "core/import/ImportCommon.h"
+#include "core/views/CurveChecks.h"
 #include "core/views/ResultList.h"
 #include "platform/FileSystem.h"
 
@@ -34,7 +35,8 @@ Changes OpenResultItem(ViewerData& data, const std::string& path) {
 
 Changes ShowOpenedRun(ViewerData& data, Changes importChanges, int chosenBefore) {
   if (!importChanges.Has(Change::ResultList)) return {};
-  Changes changes = ChooseResultRowAfterImport(data, chosenBefore);
+  // The curves are checked before a row is shown, so its chart shows the flags.
+  Changes changes = CheckRunCurves(data) | ChooseResultRowAfterImport(data, chosenBefore);
   // A run that is not the assay's says so on the message line, before a
   // notice of which run is shown; a stop's message stays as it is.
   if (data.assay.checked && !data.assay.Matches()) {

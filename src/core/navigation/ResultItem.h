@@ -14,10 +14,11 @@ namespace veldra {
 Changes OpenResultItem(ViewerData& data, const std::string& path);
 
 // After an import that made changes importChanges: when it rebuilt the result
-// table, the row current before it (chosenBefore), or else the first row, is
-// chosen and shown (no row, for a table without a run); otherwise nothing
-// changes. A run that is not the assay's puts the check's headline on the
-// message line (before a notice; a stop's message stays).
+// table, its curves are checked (CheckRunCurves), then the row current before
+// it (chosenBefore), or else the first row, is chosen and shown (no row, for a
+// table without a run); otherwise nothing changes. A run that is not the
+// assay's puts the check's headline on the message line (before a notice; a
+// stop's message stays).
 Changes ShowOpenedRun(ViewerData& data, Changes importChanges, int chosenBefore);
 
 }  // namespace veldra

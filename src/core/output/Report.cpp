@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/table/ResultColumns.h"
+#include "core/views/CurveChecks.h"
 #include "core/views/Palette.h"
 #include "core/views/RunSummary.h"
 
@@ -70,6 +71,8 @@ constexpr ReportFont kFileNameFont{ReportFace::kFixedPitch, 10, false, false};
 constexpr ReportFont kColumnFont{ReportFace::kFixedPitch, 10, true, false};
 constexpr ReportFont kDetailFont{ReportFace::kReport, 10, false, false};
 constexpr ReportFont kFooterFont{ReportFace::kFixedPitch, 9, false, false};
+constexpr ReportFont kLegendFont{ReportFace::kReport, 9, false, false};
+constexpr double kLegendGapMm = 2.0;
 
 // Length of the character that starts at text[i] in the narrow encoding
 // (UTF-8 here): a line is never broken inside a character.
@@ -224,6 +227,9 @@ struct DetailLine {
   double height;
 };
 
+// The detail labels of RdRp, E and IC start here.
+constexpr std::size_t kFirstCqLabel = 3;
+
 DetailLine FillDetailRow(const ReportData& data, int ReportIndex, const ColumnPlan& plan,
                          const ReportMetrics& metrics) {
   const std::array<const std::vector<std::string>*, 8> columns = {
@@ -234,8 +240,13 @@ DetailLine FillDetailRow(const ReportData& data, int ReportIndex, const ColumnPl
   for (std::size_t i = 0; i < kDetailLabels.size(); ++i) {
     const LabelPlace p = plan.Place(kDetailLabels[i], i);
     const std::vector<std::string>& column = *columns[i];
-    const std::string text =
+    std::string text =
         ReportIndex < static_cast<int>(column.size()) ? column[ReportIndex] : std::string();
+    // A Cq the curve check flags carries its mark.
+    if (i >= kFirstCqLabel && i < kFirstCqLabel + 3 &&
+        ReportIndex < static_cast<int>(data.CurveFlags.size()) &&
+        data.CurveFlags[static_cast<std::size_t>(ReportIndex)][i - kFirstCqLabel])
+      text += text.empty() ? kReportCurveMark : std::string(" ") + kReportCurveMark;
     const ReportFont font =
         i == ColumnPlan::kSampleIndex ? SampleFont(text, p.width, metrics) : kDetailFont;
     std::vector<std::string> lines = WrapReportText(text, p.width, font, metrics);
@@ -298,6 +309,9 @@ ReportData CopyReportData(const ViewerData& viewer) {
     column->reserve(data.ReportRowCount);
     for (int row = 1; row <= data.ReportRowCount; ++row) column->push_back(table.Cell(col, row));
   }
+  for (int row = 1; row <= data.ReportRowCount; ++row)
+    data.CurveFlags.push_back({CqCellMarked(viewer, kColRdRp, row), CqCellMarked(viewer, kColE, row),
+                               CqCellMarked(viewer, kColIc, row)});
   return data;
 }
 
@@ -371,6 +385,21 @@ ReportLayout GenerateReport(const ReportData& data, const SelectedInstrument& in
     const double top = y;
     y += std::min(line.height, footerTop - top);
     PlaceDetailLine(layout.pages.back(), std::move(line), index, top, footerTop);
+  }
+  // The legend of the curve check's mark, under the last line.
+  const bool marked = std::any_of(data.CurveFlags.begin(), data.CurveFlags.end(),
+                                  [](const std::array<bool, 3>& f) { return f[0] || f[1] || f[2]; });
+  if (marked) {
+    std::vector<std::string> lines =
+        WrapReportText(kReportCurveLegend, kBandWidthMm, kLegendFont, metrics);
+    const double height = metrics.LineHeightMm(kLegendFont) * static_cast<double>(lines.size());
+    if (y + kLegendGapMm + height > footerTop) {
+      newPage();
+      y = bodyTop;
+    }
+    layout.pages.back().labels.push_back(
+        MakeLabel("qrlCurveLegend", {kMarginLeftMm, y + kLegendGapMm, kBandWidthMm, height},
+                  kLegendFont, ReportAlign::kLeft, std::move(lines), metrics));
   }
 
   const int count = static_cast<int>(layout.pages.size());

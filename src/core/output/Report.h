@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -39,12 +40,21 @@ struct ReportData {
   std::int32_t ReportRowCount = 0;
   // The instrument the run was read with, for the Cq captions.
   SelectedInstrument Instrument;
+  // Per entry, whether the curve check marks its RdRp, E and IC Cq: such a Cq
+  // is printed with kReportCurveMark beside it, and the report ends with
+  // kReportCurveLegend. Missing entries are unmarked.
+  std::vector<std::array<bool, 3>> CurveFlags;
 };
 
+// The mark beside a Cq whose curve check is flagged, and the legend line
+// printed after the last detail line of a report that holds such a mark.
+inline constexpr const char* kReportCurveMark = "*";
+inline constexpr const char* kReportCurveLegend =
+    "* Curve check: the curve does not bear out the Cq (or rises without one); the verdict stands.";
+
 // The print command's copy: the file name, the assay check's headline, the
-// control validity, the run's
-// instrument and the eight printed columns of
-// every data row. The header row is not copied, nor Barcode, ID, Name and
+// control validity, the run's instrument, the eight printed columns of every
+// data row and the curve check's marks of its Cqs. The header row is not copied, nor Barcode, ID, Name and
 // Cont/Task. The empty table (a header and one empty row) gives one empty line.
 ReportData CopyReportData(const ViewerData& viewer);
 
@@ -151,7 +161,9 @@ inline constexpr double kSeparatorHeightMm = 0.24;
 // header at the top of every page, one detail line per entry in order, and the
 // page footer at the bottom of every page with generatedAt (the date and time
 // of this generation, as the system writes them) and the page's number and
-// the page count ("1 / 3"). The report has at least one page.
+// the page count ("1 / 3"). When a Cq carries the curve check's mark, the
+// legend line (qrlCurveLegend) follows the last detail line. The report has
+// at least one page.
 ReportLayout GenerateReport(const ReportData& data, const SelectedInstrument& instrument,
                             const std::string& generatedAt, const ReportMetrics& metrics);
 

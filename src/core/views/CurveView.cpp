@@ -80,12 +80,15 @@ Changes DrawCurvesOf(ViewerData& data, InstrumentFamily family, const std::strin
   chart.axesVisible = false;
   if (well.empty()) return Change::Curves;
   Changes changes = ClearChartSeries(data);
+  const auto checks = data.curveChecks.find(well);
   for (const TargetSlot& slot : FamilyTable(family).targets) {
     std::vector<std::string> cycles;
     const bool cfx = family == InstrumentFamily::Cfx96;
     const std::vector<std::string> list = cfx ? CollectCfxCurve(data, slot.dye, well, &cycles)
                                               : CollectAbCurve(data, slot.target, well, &cycles);
-    chart.series[static_cast<std::size_t>(slot.series)] = CurvePoints(list, cycles, cfx ? 1 : 0);
+    const auto series = static_cast<std::size_t>(slot.series);
+    chart.series[series] = CurvePoints(list, cycles, cfx ? 1 : 0);
+    chart.flagged[series] = checks != data.curveChecks.end() && checks->second[series].marked;
   }
   // The AB 7500 family's Results sheet gives each target's threshold; it is
   // drawn where its target's curve is.
@@ -150,6 +153,7 @@ Changes ShowRawRows(ViewerData& data, const std::string& well) {
 Changes ClearChartSeries(ViewerData& data) {
   for (auto& s : data.chart.series) s.clear();
   data.chart.thresholds = {};
+  data.chart.flagged = {};
   return Change::Curves;
 }
 

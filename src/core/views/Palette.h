@@ -51,6 +51,10 @@ inline constexpr Color kResultHeaderBottom = 15260626;     // RGB 210, 219, 232
 // Raw-row grid: the band colour of every other row (the first row included).
 inline constexpr Color kRawBand = 16641503;  // RGB 223, 237, 253
 
+// The corner mark of a result-list Cq cell whose curve check is flagged: a
+// colour no verdict, control or selection uses.
+inline constexpr Color kCurveFlagMark = RgbColor(140, 60, 200);
+
 // The three curves RdRp, E and IC, by chart series, and the curve legend.
 inline constexpr std::array<Color, 3> kCurveColors = {255,        // RGB 255, 0, 0
                                                       16711680,   // RGB 0, 0, 255

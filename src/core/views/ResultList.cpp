@@ -164,6 +164,7 @@ Changes ResetResultTable(ViewerData& data) {
   data.resultWorkbook.clear();
   data.curveWorkbook.clear();
   data.assay = {};
+  data.curveChecks.clear();
   // No row stays chosen without its views: docs/decisions.md, "An opened run
   // shows its chosen row".
   ResultListState& state = data.gdIfState;

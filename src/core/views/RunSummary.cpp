@@ -1,6 +1,7 @@
 #include "core/views/RunSummary.h"
 
 #include "core/table/ResultColumns.h"
+#include "core/views/CurveChecks.h"
 #include "core/views/CurveView.h"
 #include "platform/NarrowText.h"
 
@@ -80,6 +81,8 @@ std::string ResultToolTip(const ViewerData& data, int row) {
   const std::vector<std::string> flags = InstrumentFlagReader(data).Of(well);
   if (!flags.empty()) text += "\nInstrument flags: " + Join(flags, ", ");
   if (!data.assay.Matches()) text = data.assay.Headline() + "\n" + text;
+  // The curve check's flags follow; they do not change the verdict above.
+  if (const std::string flags = RowCurveFlags(data, row); !flags.empty()) text += "\n" + flags;
   return text;
 }
 

@@ -21,7 +21,8 @@ Explanation ExplainResultRow(const TextGrid& gdIf, InstrumentFamily family, int 
 // first; a row not interpreted lists the export's rows of its well (dye,
 // target and Cq), and the instrument's flags of the well follow. The list shows each Cq rounded to two
 // decimals; where the export's unrounded Cq decided otherwise than the shown
-// one would (a Cq just over a cut-off), the tooltip says so.
+// one would (a Cq just over a cut-off), the tooltip says so. Last come the
+// reasons of the row's flagged curves, one line each (RowCurveFlags).
 std::string ResultToolTip(const ViewerData& data, int row);
 
 // The instrument's own flags of the wells of the shown run, as its export

@@ -274,6 +274,15 @@ const std::string& TextGrid::Cell(int col, int row) const {
   return kept->second;
 }
 
+std::optional<double> TextGrid::StoredNumber(int col, int row) const {
+  if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_) return std::nullopt;
+  const std::int64_t found = Find(Key(col, row));
+  if (found < 0) return std::nullopt;
+  const Entry& e = cells_[static_cast<std::size_t>(found)];
+  if (e.kind != Kind::kNumber) return std::nullopt;
+  return e.number;
+}
+
 void TextGrid::CheckInside(int col, int row) const {
   if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_)
     throw std::out_of_range("Grid index out of range");

@@ -87,6 +87,9 @@ class TextGrid {
   // Text of a cell; empty for an empty cell or one outside the grid. The
   // reference stays valid until the next change of the grid.
   const std::string& Cell(int col, int row) const;
+  // The number a cell holds as a workbook reader wrote it, without making its
+  // text; nullopt for a cell that holds a text or nothing (read Cell then).
+  std::optional<double> StoredNumber(int col, int row) const;
   // Writes a cell; throws std::out_of_range outside the grid.
   void SetCell(int col, int row, std::string text);
 

@@ -280,7 +280,8 @@ std::optional<double> TextGrid::StoredNumber(int col, int row) const {
   if (found < 0) return std::nullopt;
   const Entry& e = cells_[static_cast<std::size_t>(found)];
   if (e.kind != Kind::kNumber) return std::nullopt;
-  return e.number;
+  const double number = e.number;  // a copy: entries are packed, so no reference may bind to it
+  return number;
 }
 
 void TextGrid::CheckInside(int col, int row) const {

@@ -8,12 +8,6 @@ namespace veldra {
 
 namespace {
 constexpr const char* kTargetNames[3] = {"RdRp", "E", "IC"};
-
-ExplainRule SampleRule(bool r, bool g, bool i) {
-  if (r && g) return ExplainRule::S1;
-  if (i) return r ? ExplainRule::S3 : g ? ExplainRule::S4 : ExplainRule::S2;
-  return r ? ExplainRule::S6 : g ? ExplainRule::S7 : ExplainRule::S5;
-}
 }  // namespace
 
 Explanation Explain(RowClass rowClass, const std::string& rdrp, const std::string& e,
@@ -35,21 +29,8 @@ Explanation Explain(RowClass rowClass, const std::string& rdrp, const std::strin
     x.rule = ExplainRule::NotInterpreted;
     return x;
   }
-  const bool r = x.targets[0].atOrUnder, g = x.targets[1].atOrUnder, i = x.targets[2].atOrUnder;
-  switch (rowClass) {
-    case RowClass::Sample:
-      x.rule = SampleRule(r, g, i);
-      break;
-    case RowClass::NegativeControl:
-      x.rule = (!r && !g && i) ? ExplainRule::N1 : ExplainRule::N2;
-      break;
-    case RowClass::PositiveControl:
-      x.rule = (r && g && i) ? ExplainRule::P1 : ExplainRule::P2;
-      break;
-    case RowClass::Other:
-      x.rule = ExplainRule::OtherRow;
-      break;
-  }
+  x.rule = DecidingRule(rowClass, x.targets[0].atOrUnder, x.targets[1].atOrUnder,
+                        x.targets[2].atOrUnder);
   return x;
 }
 
@@ -67,57 +48,9 @@ const char* RowClassWords(RowClass rowClass) {
   return "other";
 }
 
-const char* RuleName(ExplainRule rule) {
-  switch (rule) {
-    case ExplainRule::S1: return "S1";
-    case ExplainRule::S2: return "S2";
-    case ExplainRule::S3: return "S3";
-    case ExplainRule::S4: return "S4";
-    case ExplainRule::S5: return "S5";
-    case ExplainRule::S6: return "S6";
-    case ExplainRule::S7: return "S7";
-    case ExplainRule::N1: return "N1";
-    case ExplainRule::N2: return "N2";
-    case ExplainRule::P1: return "P1";
-    case ExplainRule::P2: return "P2";
-    case ExplainRule::NotInterpreted: return "none";
-    case ExplainRule::OtherRow: break;
-  }
-  return "other";
-}
+const char* RuleName(ExplainRule rule) { return RuleOf(rule).name; }
 
-const char* RuleWords(ExplainRule rule) {
-  switch (rule) {
-    case ExplainRule::S1:
-      return "both genes detected: Positive, whatever the IC";
-    case ExplainRule::S2:
-      return "neither gene detected and the IC valid: Negative";
-    case ExplainRule::S3:
-      return "RdRp detected without E, the IC valid: Inconclusive, near or below the LoD, retest";
-    case ExplainRule::S4:
-      return "E detected without RdRp, the IC valid: Inconclusive, Sarbecovirus positive, near "
-             "or below the LoD, retest";
-    case ExplainRule::S5:
-      return "neither gene detected and the IC not valid: Invalid, retest";
-    case ExplainRule::S6:
-      return "RdRp detected without E and the IC not valid: Invalid, retest";
-    case ExplainRule::S7:
-      return "E detected without RdRp and the IC not valid: Invalid, retest";
-    case ExplainRule::N1:
-      return "a negative control is Valid when neither gene is detected and the IC is valid";
-    case ExplainRule::N2:
-      return "a negative control is Invalid unless neither gene is detected and the IC is valid";
-    case ExplainRule::P1:
-      return "a positive control is Valid when both genes are detected and the IC is valid";
-    case ExplainRule::P2:
-      return "a positive control is Invalid unless both genes are detected and the IC is valid";
-    case ExplainRule::NotInterpreted:
-      return "a target has no Cq: the row is not interpreted";
-    case ExplainRule::OtherRow:
-      break;
-  }
-  return "neither a sample nor a control: the row is not interpreted";
-}
+const char* RuleWords(ExplainRule rule) { return RuleOf(rule).words; }
 
 std::string CutoffText(double cutoff) {
   char buf[32];

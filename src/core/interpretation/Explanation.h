@@ -13,14 +13,7 @@ namespace veldra {
 // and the rule that decided. The window's tooltip, the printed words and the
 // JSON output all read this one explanation.
 
-// The rules of the interpretation table. Samples: S1 both genes (Positive,
-// whatever the IC); S2 no gene, IC valid (Negative); S3 RdRp only and S4 E
-// only, IC valid (Inconclusive); S5 no gene, S6 RdRp only, S7 E only, IC not
-// valid (Invalid). Negative control: N1 Valid, N2 Invalid. Positive control:
-// P1 Valid, P2 Invalid. NotInterpreted: a Cq text is empty (a target without
-// a record). OtherRow: a CFX96 Content that is neither a sample nor a
-// control.
-enum class ExplainRule { S1, S2, S3, S4, S5, S6, S7, N1, N2, P1, P2, NotInterpreted, OtherRow };
+// The rules (ExplainRule) and their words are in Interpretation.h's one table.
 
 struct TargetCheck {
   const char* target = "";  // "RdRp", "E", "IC"

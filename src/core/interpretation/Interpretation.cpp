@@ -1,6 +1,7 @@
 #include "core/interpretation/Interpretation.h"
 
 #include <charconv>
+#include <iterator>
 #include <cmath>
 #include <string_view>
 #include <system_error>
@@ -100,39 +101,69 @@ RowClass AbRowClass(const std::string& sampleAndTask) {
   return RowClass::Sample;
 }
 
-std::optional<Verdict> Interpret(RowClass rowClass, const std::string& rdrp, const std::string& e,
-                                 const std::string& ic) {
-  if (rdrp.empty() || e.empty() || ic.empty()) return std::nullopt;
-  const bool r = CqAtOrUnder(rdrp, kGeneCutoff);
-  const bool g = CqAtOrUnder(e, kGeneCutoff);
-  const bool i = CqAtOrUnder(ic, kIcCutoff);
-  Verdict v;
+namespace {
+// Indexed by ExplainRule.
+constexpr RuleEntry kRules[] = {
+    {ExplainRule::S1, "S1", kPositive, "", "both genes detected: Positive, whatever the IC"},
+    {ExplainRule::S2, "S2", kNegative, "", "neither gene detected and the IC valid: Negative"},
+    {ExplainRule::S3, "S3", kInconclusive, kCommentRdRpOnly,
+     "RdRp detected without E, the IC valid: Inconclusive, near or below the LoD, retest"},
+    {ExplainRule::S4, "S4", kInconclusive, kCommentEOnly,
+     "E detected without RdRp, the IC valid: Inconclusive, Sarbecovirus positive, near or below "
+     "the LoD, retest"},
+    {ExplainRule::S5, "S5", kInvalid, kCommentRetest,
+     "neither gene detected and the IC not valid: Invalid, retest"},
+    {ExplainRule::S6, "S6", kInvalid, kCommentRetest,
+     "RdRp detected without E and the IC not valid: Invalid, retest"},
+    {ExplainRule::S7, "S7", kInvalid, kCommentRetest,
+     "E detected without RdRp and the IC not valid: Invalid, retest"},
+    {ExplainRule::N1, "N1", kValid, "",
+     "a negative control is Valid when neither gene is detected and the IC is valid"},
+    {ExplainRule::N2, "N2", kInvalid, "",
+     "a negative control is Invalid unless neither gene is detected and the IC is valid"},
+    {ExplainRule::P1, "P1", kValid, "",
+     "a positive control is Valid when both genes are detected and the IC is valid"},
+    {ExplainRule::P2, "P2", kInvalid, "",
+     "a positive control is Invalid unless both genes are detected and the IC is valid"},
+    {ExplainRule::NotInterpreted, "none", "", "", "a target has no Cq: the row is not interpreted"},
+    {ExplainRule::OtherRow, "other", "", "",
+     "neither a sample nor a control: the row is not interpreted"},
+};
+static_assert(std::size(kRules) == static_cast<std::size_t>(ExplainRule::OtherRow) + 1);
+
+constexpr bool TableInOrder() {
+  for (std::size_t k = 0; k < std::size(kRules); ++k)
+    if (static_cast<std::size_t>(kRules[k].rule) != k) return false;
+  return true;
+}
+static_assert(TableInOrder(), "kRules is indexed by ExplainRule");
+}  // namespace
+
+const RuleEntry& RuleOf(ExplainRule rule) { return kRules[static_cast<std::size_t>(rule)]; }
+
+ExplainRule DecidingRule(RowClass rowClass, bool r, bool g, bool i) {
   switch (rowClass) {
     case RowClass::Sample:
-      if (r && g) {
-        v.result = kPositive;
-      } else if (i) {
-        if (!r && !g) {
-          v.result = kNegative;
-        } else {
-          v.result = kInconclusive;
-          v.comment = r ? kCommentRdRpOnly : kCommentEOnly;
-        }
-      } else {
-        v.result = kInvalid;
-        v.comment = kCommentRetest;
-      }
-      break;
+      if (r && g) return ExplainRule::S1;
+      if (i) return r ? ExplainRule::S3 : g ? ExplainRule::S4 : ExplainRule::S2;
+      return r ? ExplainRule::S6 : g ? ExplainRule::S7 : ExplainRule::S5;
     case RowClass::NegativeControl:
-      v.result = (!r && !g && i) ? kValid : kInvalid;
-      break;
+      return (!r && !g && i) ? ExplainRule::N1 : ExplainRule::N2;
     case RowClass::PositiveControl:
-      v.result = (r && g && i) ? kValid : kInvalid;
-      break;
+      return (r && g && i) ? ExplainRule::P1 : ExplainRule::P2;
     case RowClass::Other:
       break;
   }
-  return v;
+  return ExplainRule::OtherRow;
+}
+
+std::optional<Verdict> Interpret(RowClass rowClass, const std::string& rdrp, const std::string& e,
+                                 const std::string& ic) {
+  if (rdrp.empty() || e.empty() || ic.empty()) return std::nullopt;
+  const RuleEntry& rule =
+      RuleOf(DecidingRule(rowClass, CqAtOrUnder(rdrp, kGeneCutoff), CqAtOrUnder(e, kGeneCutoff),
+                          CqAtOrUnder(ic, kIcCutoff)));
+  return Verdict{rule.result, rule.comment};
 }
 
 }  // namespace veldra

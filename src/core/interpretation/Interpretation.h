@@ -38,6 +38,30 @@ struct Verdict {
 
 enum class RowClass { Sample, NegativeControl, PositiveControl, Other };
 
+// The rules of the interpretation table, each with the verdict it gives and its
+// words in one table (RuleOf), which Interpret and Explain both read. Samples:
+// S1 both genes (Positive, whatever the IC); S2 no gene, IC valid (Negative);
+// S3 RdRp only and S4 E only, IC valid (Inconclusive); S5 no gene, S6 RdRp
+// only, S7 E only, IC not valid (Invalid). Negative control: N1 Valid, N2
+// Invalid. Positive control: P1 Valid, P2 Invalid. NotInterpreted: a Cq text
+// is empty (a target without a record). OtherRow: a CFX96 Content that is
+// neither a sample nor a control.
+enum class ExplainRule { S1, S2, S3, S4, S5, S6, S7, N1, N2, P1, P2, NotInterpreted, OtherRow };
+
+struct RuleEntry {
+  ExplainRule rule;
+  const char* name;     // "S1" .. "S7", "N1", "N2", "P1", "P2", "none", "other"
+  const char* result;   // the Result it gives; empty for a row not interpreted
+  const char* comment;  // the Comment it gives
+  const char* words;    // the rule in words
+};
+
+const RuleEntry& RuleOf(ExplainRule rule);
+
+// The rule that decides a row of the given class whose genes are detected
+// (rdrp, e: Cq at or under the gene cut-off) and whose IC is valid (ic).
+ExplainRule DecidingRule(RowClass rowClass, bool rdrp, bool e, bool ic);
+
 // Reads a Cq text as a number: the whole text (blanks around it allowed) must
 // be a finite decimal number with "." as the decimal point, whatever the
 // process locale; one nearer zero than the smallest double reads as zero.

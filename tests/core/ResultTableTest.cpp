@@ -106,6 +106,16 @@ TEST(ResultTable, BlankRecordsMakeNoRowWhereverTheySort) {
   }
 }
 
+// A "|" in a sample name once shifted the fields read back from the record:
+// the well became the content and the Cq the well.
+TEST(ResultTable, BarInSampleNameKeepsEveryField) {
+  ResultTable t;
+  Add(t, Well3("S|1", "Unkn", "A01", "20.5", "21.5", "25"));
+  t.BuildResultTable(InstrumentFamily::Cfx96);
+  EXPECT_EQ(Rows(t, {0, 4, 5, 7, 8, 9, 10}),
+            (std::vector<std::string>{"1|A01|S|1|20.50|21.50|25.00|Positive"}));
+}
+
 TEST(ResultTable, CqColumnsAndSlots) {
   ResultTable t;
   Add(t, Well3("S1", "Unkn", "A01", "25.4312", "27.1", "30.02"));

@@ -13,10 +13,11 @@ namespace {
 
 // Stable, so records that differ only in case keep their export order; see
 // docs/decisions.md, "A stable, deterministic record sort".
-void SortRecords(std::vector<std::string>& list) {
-  std::stable_sort(list.begin(), list.end(), [](const std::string& a, const std::string& b) {
-    return platform::CompareLocaleIgnoreCase(a, b) < 0;
-  });
+void SortRecords(std::vector<InstrumentRecord>& list) {
+  std::stable_sort(list.begin(), list.end(),
+                   [](const InstrumentRecord& a, const InstrumentRecord& b) {
+                     return platform::CompareLocaleIgnoreCase(a.sortKey, b.sortKey) < 0;
+                   });
 }
 
 }  // namespace
@@ -72,7 +73,8 @@ std::string ResultTable::MakeRecord(const std::string& sample, const std::string
 void ResultTable::AddInstrumentRecord(const std::string& sample, const std::string& dye,
                                       const std::string& target, const std::string& content,
                                       const std::string& well, const std::string& cq) {
-  std::string record = MakeRecord(sample, dye, target, content, well, cq);
+  InstrumentRecord record{MakeRecord(sample, dye, target, content, well, cq),
+                          sample, dye, target, content, well, cq};
   if (sample == kSampleNc || sample == kSamplePc)
     controls_.push_back(std::move(record));
   else
@@ -84,7 +86,7 @@ void ResultTable::BuildResultTable(InstrumentFamily family) {
   SortRecords(samples_);
   SortRecords(controls_);
 
-  std::vector<std::string> records;
+  std::vector<InstrumentRecord> records;
   records.reserve(samples_.size() + controls_.size());
   records.insert(records.end(), samples_.begin(), samples_.end());
   records.insert(records.end(), controls_.begin(), controls_.end());
@@ -94,16 +96,18 @@ void ResultTable::BuildResultTable(InstrumentFamily family) {
   std::string previousWell;
   int row = 0;
   std::string rdrp, e, ic;
-  for (const std::string& record : records) {
-    const std::string well = GetField(record, "|", 6);
+  for (const InstrumentRecord& record : records) {
+    const std::string& well = record.well;
     // A record without a well (a blank row of the export) makes no row and
     // is not interpreted, wherever it sorts; see docs/decisions.md, "Blank
     // export rows make no result row".
     if (well.empty()) continue;
-    const std::string dye = GetField(record, "|", 3);
-    const std::string sample = GetField(record, "|", 2);
-    const std::string content = GetField(record, "|", 5);
-    const std::string cq = GetField(record, "|", 7);
+    // The fields as the export gave them: a "|" in a sample name stays in
+    // the name (docs/decisions.md, "Record fields carried, not re-split").
+    const std::string& dye = record.dye;
+    const std::string& sample = record.sample;
+    const std::string& content = record.content;
+    const std::string& cq = record.cq;
 
     if (well != previousWell) {
       previousWell = well;

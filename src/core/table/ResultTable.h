@@ -10,6 +10,13 @@
 
 namespace veldra {
 
+// One export row as the result table files it: the fields, and the joined
+// text MakeRecord makes of them, which is what the record sort compares.
+struct InstrumentRecord {
+  std::string sortKey;
+  std::string sample, dye, target, content, well, cq;
+};
+
 // The result table (the content of the result list gdIf) with the two verdict
 // counters, and the assembly that turns instrument records into its rows.
 class ResultTable {
@@ -45,8 +52,9 @@ class ResultTable {
   void InterpretAbRow(int row, const std::string& type, const std::string& rdrp,
                       const std::string& e, const std::string& ic);
 
-  // The record line of one export row (sort key, sample, dye, target, content,
-  // well, Cq text, joined by "|").
+  // The sort text of one export row: its key (the sample padded to ten with
+  // "Z", the well's number, the well's row letter), sample, dye, target,
+  // content, well and Cq text, joined by "|".
   static std::string MakeRecord(const std::string& sample, const std::string& dye,
                                 const std::string& target, const std::string& content,
                                 const std::string& well, const std::string& cq);
@@ -60,8 +68,8 @@ class ResultTable {
   TextGrid gdIf_;
   std::int32_t posCount_ = 0;
   std::int32_t negCount_ = 0;
-  std::vector<std::string> samples_;
-  std::vector<std::string> controls_;
+  std::vector<InstrumentRecord> samples_;
+  std::vector<InstrumentRecord> controls_;
 };
 
 // A Cq number with two decimals, as "%10.2f" writes it with blanks trimmed,

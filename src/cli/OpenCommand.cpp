@@ -21,7 +21,7 @@
 #include "platform/WholeFileRead.h"
 
 #ifdef VELDRA_CLI_PDF
-#include "app/output/ReportPainter.h"
+#include "report/ReportPainter.h"
 #endif
 
 namespace veldra::cli {
@@ -92,14 +92,9 @@ int RunOpen(const std::vector<std::string>& args) {
   if (curvesPath == "-" && (jsonPath == "-" || (haveCsv && csvPath == "-"))) return OpenUsage();
 
   ViewerData viewer;
-  if (instrument == "cfx96")
-    viewer.instrument = SelectInstrument(kInstrumentCfx96);
-  else if (instrument == "ab7500")
-    viewer.instrument = SelectInstrument(kInstrumentAb7500);
-  else if (instrument == "ab7500fast")
-    viewer.instrument = SelectInstrument(kInstrumentAb7500Fast);
-  else
-    return OpenUsage();
+  const int instrumentIndex = InstrumentIndexOfCommandName(instrument);
+  if (instrumentIndex == kInstrumentNone) return OpenUsage();
+  viewer.instrument = SelectInstrument(instrumentIndex);
 
   // The window stays silent on both of these; a script needs to know. See
   // docs/decisions.md, "The command line names a path that opens nothing".
@@ -163,20 +158,20 @@ int RunOpen(const std::vector<std::string>& args) {
       if (jsonPath == "-")
         out.Write(json);
       else  // the same all-or-nothing write as the CSV's
-        WriteCsvFile(platform::NarrowFromUtf8(jsonPath), json);
+        WriteTextFile(platform::NarrowFromUtf8(jsonPath), json);
     }
     if (!curvesPath.empty()) {
       const std::string curves = CurveChecksText(viewer);
       if (curvesPath == "-")
         out.Write(curves);
       else
-        WriteCsvFile(platform::NarrowFromUtf8(curvesPath), curves);
+        WriteTextFile(platform::NarrowFromUtf8(curvesPath), curves);
     }
     if (!xlsPath.empty()) ExportResultTableToXls(viewer.gdIf.Grid(), platform::NarrowFromUtf8(xlsPath));
     if (!pdfPath.empty()) {
 #ifdef VELDRA_CLI_PDF
       // The printed report, as the window's SAVE AS PDF writes it; no display needed.
-      app::WriteReportPdfWithoutDisplay(CopyReportData(viewer), viewer.instrument,
+      report::WriteReportPdfWithoutDisplay(CopyReportData(viewer), viewer.instrument,
                                         platform::NarrowFromUtf8(pdfPath));
 #else
       std::cerr << "This veldra-cli was built without the report painter (Qt); --pdf is not available\n";

@@ -37,7 +37,7 @@ std::string RunJson(const ViewerData& viewer, const std::string& openedPath) {
   doc["run"] = {
       {"fileName", Utf8(viewer.ExperimentFileName)},
       {"instrument", summary.instrument},
-      {"family", viewer.instrument.family == InstrumentFamily::Cfx96 ? "cfx96" : "ab7500"},
+      {"family", FamilyCommandName(viewer.instrument.family)},
       {"path", openedPath},
   };
   doc["counts"] = {

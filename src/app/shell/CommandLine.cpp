@@ -21,15 +21,8 @@ std::optional<ViewerArguments> ParseViewerArguments(const QStringList& arguments
     const QString& a = arguments[i];
     if (a == "--instrument") {
       if (i + 1 >= arguments.size() || parsed.instrumentIndex >= 0) return std::nullopt;
-      const QString name = arguments[++i];
-      if (name == "cfx96")
-        parsed.instrumentIndex = kInstrumentCfx96;
-      else if (name == "ab7500")
-        parsed.instrumentIndex = kInstrumentAb7500;
-      else if (name == "ab7500fast")
-        parsed.instrumentIndex = kInstrumentAb7500Fast;
-      else
-        return std::nullopt;
+      parsed.instrumentIndex = InstrumentIndexOfCommandName(arguments[++i].toStdString());
+      if (parsed.instrumentIndex == kInstrumentNone) return std::nullopt;
     } else if (a.startsWith('-') && a != "-") {
       return std::nullopt;
     } else if (!a.isEmpty()) {

@@ -540,14 +540,18 @@ void TF_MAIN::FormShow() {
     ~ApplyOnExit() { window->ApplyChanges(changes); }
   } apply{this, changes};
 
-  const std::string root = RootFolderOf(settings_.XlsxPaths);  // 1
-  pnPath_->SetCaption(FromNarrow(PathPanelCaption(root)));     // 2
-  if (platform::IsExistingFolder(root))                        // 3
+  // The result root from the settings, shown in the path panel and the tree.
+  const std::string root = RootFolderOf(settings_.XlsxPaths);
+  pnPath_->SetCaption(FromNarrow(PathPanelCaption(root)));
+  if (platform::IsExistingFolder(root))
     shtv1_->SetRoot(QFile::decodeName(QByteArray::fromStdString(root)), true);
-  changes |= FillResultFileList(data_, settings_.XlsxPaths);  // 4
+  // The result-set list of that root.
+  changes |= FillResultFileList(data_, settings_.XlsxPaths);
+  // The reference table, read from beside the program.
   changes |= Change::ReferenceTable;
-  ImportSheet(ReferenceTablePath(settings_.ExePath), "", data_.gdTemp);  // 5
-  const int index = SettingsInstrumentIndex(settings_);                         // 6
+  ImportSheet(ReferenceTablePath(settings_.ExePath), "", data_.gdTemp);
+  // The instrument of the settings, chosen as a choice in the combo box would.
+  const int index = SettingsInstrumentIndex(settings_);
   {
     const QSignalBlocker blocker(cmbxINM_);
     if (index >= 0 && index < cmbxINM_->count()) {
@@ -557,12 +561,14 @@ void TF_MAIN::FormShow() {
       cmbxINM_->setEditText(QString());
     }
   }
-  cmbxINMChange();                                 // 7
-  CopyReferenceRows(data_.gdTemp, data_.gdRefer);  // 8
-  gdIf_->SetWheelStep(1);                          // 9
+  cmbxINMChange();
+  // The reference rows shown; the result list scrolls a row a wheel step and
+  // hides its identity columns; the empty chart has no axes.
+  CopyReferenceRows(data_.gdTemp, data_.gdRefer);
+  gdIf_->SetWheelStep(1);
   HideIdentityColumns(data_.gdIf.Grid());
   changes |= Change::ResultList;
-  data_.chart.axesVisible = false;  // 10
+  data_.chart.axesVisible = false;
   changes |= Change::Curves;
 }
 

@@ -175,7 +175,7 @@ RunRecord RecordOfOpenedRun(const ViewerData& data, std::int64_t modified) {
   r.status = RunStatus::kRun;
   const RunSummary summary = SummarizeRun(data);
   const InstrumentFamily family = ShownInstrument(data).family;
-  r.family = family == InstrumentFamily::Cfx96 ? "cfx96" : "ab7500";
+  r.family = FamilyCommandName(family);
   r.instrument = summary.instrument;
   r.fileName = Utf8(data.ExperimentFileName);
   r.dateText = Utf8(ExportDateText(data));

@@ -202,18 +202,18 @@ Changes LoadCfxSummary(ViewerData& data, const std::string& path) {
   gdWbFlex.SetActiveSheet(0);
   name = CutExperimentFileName(name);
 
-  const TextGrid& gdXls1 = gdWbFlex.Grid();
-  const auto wellCell = FindCellColumnwise(gdXls1, "Well");
+  const TextGrid& summary = gdWbFlex.Grid();
+  const auto wellCell = FindCellColumnwise(summary, "Well");
   const int headerRow = wellCell ? wellCell->second : 0;
-  const RecordColumns cols = FindSummaryColumns(gdXls1, headerRow);
+  const RecordColumns cols = FindSummaryColumns(summary, headerRow);
   ResultTable& gdIf = data.gdIf;
   std::vector<AssayRecord> assayRecords;
-  for (int r = headerRow + 1; r < gdXls1.RowCount(); ++r) {
-    gdIf.AddInstrumentRecord(gdXls1.Cell(cols.sample, r), gdXls1.Cell(cols.dye, r), "",
-                             gdXls1.Cell(cols.content, r), gdXls1.Cell(cols.well, r),
-                             gdXls1.Cell(cols.cq, r));
-    assayRecords.push_back({gdXls1.Cell(cols.well, r), gdXls1.Cell(cols.dye, r),
-                            cols.target >= 0 ? gdXls1.Cell(cols.target, r) : std::string()});
+  for (int r = headerRow + 1; r < summary.RowCount(); ++r) {
+    gdIf.AddInstrumentRecord(summary.Cell(cols.sample, r), summary.Cell(cols.dye, r), "",
+                             summary.Cell(cols.content, r), summary.Cell(cols.well, r),
+                             summary.Cell(cols.cq, r));
+    assayRecords.push_back({summary.Cell(cols.well, r), summary.Cell(cols.dye, r),
+                            cols.target >= 0 ? summary.Cell(cols.target, r) : std::string()});
   }
   if (!gdIf.HasRecords()) return changes;
   data.assay = CheckAssay(InstrumentFamily::Cfx96, assayRecords);

@@ -34,9 +34,9 @@ constexpr const char* kHeaderFont = "MS Sans Serif";
 
 }  // namespace
 
-void WriteCsvFile(const std::string& path, const std::string& csvText) {
-  const auto* data = reinterpret_cast<const std::uint8_t*>(csvText.data());
-  WriteFileOrThrow(path, {data, csvText.size()});
+void WriteTextFile(const std::string& path, const std::string& text) {
+  const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
+  WriteFileOrThrow(path, {data, text.size()});
 }
 
 CellLook ResultCellLook(const TextGrid& gdIf, int col, int row) {

@@ -8,9 +8,15 @@
 
 namespace veldra {
 
-// Writes the CSV text to path, replacing a file there only once the whole
-// text is on the disk. Throws Error (kFileUnwritable) naming the file and the reason.
-void WriteCsvFile(const std::string& path, const std::string& csvText);
+// Writes the text (a CSV, a JSON document, any output) to path, replacing a
+// file there only once the whole text is on the disk. Throws Error
+// (kFileUnwritable) naming the file and the reason.
+void WriteTextFile(const std::string& path, const std::string& text);
+
+// The CSV export's write: WriteTextFile.
+inline void WriteCsvFile(const std::string& path, const std::string& csvText) {
+  WriteTextFile(path, csvText);
+}
 
 // The look of a result-list cell as the list shows it: the list's fonts, the
 // verdict and control colours, the header fill. Every cell but those of No

@@ -70,11 +70,19 @@ std::string InstalledShareFolder(const std::string& exeFolder) {
   return FolderWithSeparator(exeFolder) + ".." + sep + "share" + sep + "veldra-viewer" + sep;
 }
 
+std::string ReferenceTablePath(const std::string& exePath) {
+  const std::string beside = exePath + kReferenceTableFileName;
+  if (platform::IsExistingFile(beside)) return beside;
+  const std::string installed = InstalledShareFolder(exePath) + kReferenceTableFileName;
+  return platform::IsExistingFile(installed) ? installed : beside;
+}
+
 std::string SettingsFolderFor(const std::string& exeFolder) {
   const std::string beside = FolderWithSeparator(exeFolder);
   if (platform::IsExistingFile(beside + kSettingsFileName)) return beside;
-  const bool installed = !platform::IsExistingFile(beside + "pnResult2.xls") &&
-                         platform::IsExistingFile(InstalledShareFolder(exeFolder) + "pnResult2.xls");
+  const bool installed =
+      !platform::IsExistingFile(beside + kReferenceTableFileName) &&
+      platform::IsExistingFile(InstalledShareFolder(exeFolder) + kReferenceTableFileName);
   if (!installed && platform::IsWritableFolder(beside)) return beside;
   const std::string user = platform::UserConfigFolder();
   return user.empty() ? beside : user;

@@ -119,6 +119,13 @@ std::string FirstStartResultRoot(const std::string& exePath);
 // where the reference table and the demonstration runs lie.
 std::string InstalledShareFolder(const std::string& exeFolder);
 
+// Name of the reference table workbook, beside the program or in the share folder.
+inline constexpr char kReferenceTableFileName[] = "pnResult2.xls";
+
+// Where the reference table is read from: beside the program, else in the
+// installed share folder.
+std::string ReferenceTablePath(const std::string& exePath);
+
 // Where the settings file lies: beside the program when one is there, or when
 // the program is a portable copy (its reference table beside it, not only in
 // the installed share folder) whose folder is writable; otherwise in the

@@ -11,13 +11,6 @@
 
 namespace veldra {
 
-std::string ReferenceTablePath(const std::string& exePath) {
-  const std::string beside = exePath + kReferenceTableFileName;
-  if (platform::IsExistingFile(beside)) return beside;
-  const std::string installed = InstalledShareFolder(exePath) + kReferenceTableFileName;
-  return platform::IsExistingFile(installed) ? installed : beside;
-}
-
 std::string RootFolderOf(const std::vector<std::string>& xlsxPaths) {
   const std::string text = JoinTextList(xlsxPaths);
   // Blanks and control characters are the bytes up to the space.

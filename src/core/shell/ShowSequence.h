@@ -12,12 +12,8 @@ namespace veldra {
 // The steps on data of the sequence the main window runs when it is first
 // shown; the window calls them in order and stops at the first error.
 
-// Name of the reference table workbook in the executable's folder.
-inline constexpr char kReferenceTableFileName[] = "pnResult2.xls";
-
-// Where the reference table is read from: beside the program, else in the
-// installed share folder.
-std::string ReferenceTablePath(const std::string& exePath);
+// The reference table's name and place: core/settings/GlobalVar.h
+// (kReferenceTableFileName, ReferenceTablePath).
 
 // The result root folder: the lines of the list joined, each followed by
 // CR LF, with blanks and control characters trimmed at both ends.
@@ -31,7 +27,7 @@ std::string PathPanelCaption(const std::string& root);
 // its detail) otherwise, the empty text included.
 int InstCodeToIndex(const std::string& instCode);
 
-// Step 6 of the show sequence: the instrument index of the settings. A
+// The show sequence's choice of instrument: the instrument index of the settings. A
 // settings file that could not be read leaves an empty code whose "'' is not
 // a valid integer value" would hide the cause: the step throws Error
 // (kSettingsUnreadable) naming the file and why instead. See

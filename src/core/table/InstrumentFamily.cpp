@@ -48,6 +48,17 @@ InstrumentFamily InstrumentFamilyOf(int index) {
 
 SelectedInstrument SelectInstrument(int index) { return {index, InstrumentFamilyOf(index)}; }
 
+int InstrumentIndexOfCommandName(const std::string& name) {
+  for (std::size_t i = 0; i < kInstrumentCommandNames.size(); ++i)
+    if (name == kInstrumentCommandNames[i]) return static_cast<int>(i);
+  return kInstrumentNone;
+}
+
+const char* FamilyCommandName(InstrumentFamily family) {
+  return kInstrumentCommandNames[family == InstrumentFamily::Cfx96 ? kInstrumentCfx96
+                                                                   : kInstrumentAb7500];
+}
+
 const InstrumentFamilyTable& FamilyTable(InstrumentFamily family) {
   return family == InstrumentFamily::Cfx96 ? kCfx96 : kAb7500;
 }

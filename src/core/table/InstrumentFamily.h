@@ -19,9 +19,21 @@ inline constexpr int kInstrumentAb7500Fast = 2;
 inline constexpr std::array<const char*, 3> kInstrumentItems = {"CFX 96", "AB 7500",
                                                                 "AB Fast 7500"};
 
+// The instruments' names on the command lines of both programs (--instrument),
+// by item index.
+inline constexpr std::array<const char*, 3> kInstrumentCommandNames = {"cfx96", "ab7500",
+                                                                       "ab7500fast"};
+
+// The item index of a command-line name; kInstrumentNone for any other text.
+int InstrumentIndexOfCommandName(const std::string& name);
+
 // The two instrument families: the CFX96, and the AB 7500 family (7500 and
 // 7500 Fast, and no item selected).
 enum class InstrumentFamily { Cfx96, Ab7500 };
+
+// A family's name in the outputs of veldra-cli (the run JSON, the history):
+// "cfx96" or "ab7500".
+const char* FamilyCommandName(InstrumentFamily family);
 
 // The instrument the combo box selects: its item index and the family chosen
 // from it, once, by InstrumentFamilyOf.

@@ -79,7 +79,8 @@ const SelectedInstrument& ShownInstrument(const ViewerData& data);
 std::string ShownRunPath(const ViewerData& data);
 
 // The reference table gdRefer as it starts: 6 columns by 10 rows (a header
-// and 9 rows, never resized), the header CASE, RdRp, E, IC, Result, Comment.
+// and 9 rows), the header CASE, RdRp, E, IC, Result, Comment. It grows when
+// the reference sheet has more rows (CopyReferenceRows).
 TextGrid MakeReferenceTable();
 
 }  // namespace veldra

@@ -14,7 +14,7 @@
 #include "app/shell/InstanceChannel.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/SignalBridge.h"
-#include "app/views/TextGridModel.h"
+#include "qt/CoreQt.h"
 #include "core/settings/GlobalVar.h"
 #include "platform/ExecutablePath.h"
 #include "platform/MemoryReuse.h"
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     }
     // Shown while the application object still exists, after the window has gone.
     GVar->SetShutdownSaveFailureHandler(
-        [](const std::string& message) { app::ShowErrorBox(app::FromNarrow(message)); });
+        [](const std::string& message) { app::ShowErrorBox(FromNarrow(message)); });
     {
       app::TF_MAIN F_Main(*GVar);
       F_Main.SetStartupRequest(*request);

@@ -27,7 +27,7 @@
 #include "platform/WholeFileRead.h"
 
 #ifdef VELDRA_CLI_PDF
-#include "app/output/ReportPainter.h"
+#include "report/ReportPainter.h"
 #endif
 
 namespace veldra::cli {
@@ -629,7 +629,7 @@ int RunBatch(const std::vector<std::string>& args) {
 #ifdef VELDRA_CLI_PDF
     if (outcome.report) {
       try {
-        app::WriteReportPdfWithoutDisplay(*outcome.report, outcome.instrument, outcome.pdfPath);
+        report::WriteReportPdfWithoutDisplay(*outcome.report, outcome.instrument, outcome.pdfPath);
         ++outcome.written;
       } catch (const std::exception& e) {
         outcome.failures.push_back(Utf8(e.what()));

@@ -16,7 +16,7 @@
 #include "app/shell/Dialogs.h"
 #include "app/shell/ErrorReport.h"
 #include "app/shell/MainWindow.h"
-#include "app/views/TextGridModel.h"
+#include "qt/CoreQt.h"
 #include "core/import/CfxImport.h"
 #include "core/navigation/ResultFileList.h"
 #include "core/navigation/ResultItem.h"

@@ -10,7 +10,7 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/Panels.h"
 #include "app/views/GridView.h"
-#include "app/views/TextGridModel.h"
+#include "qt/CoreQt.h"
 #include "core/output/CsvExport.h"
 #include "core/output/ExportTarget.h"
 #include "core/output/ResultExport.h"

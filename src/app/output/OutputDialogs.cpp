@@ -6,7 +6,7 @@
 
 #include "app/shell/Dialogs.h"
 #include "app/shell/ErrorReport.h"
-#include "app/views/TextGridModel.h"
+#include "qt/CoreQt.h"
 #include "core/output/CsvExport.h"
 #include "core/settings/GlobalVar.h"
 

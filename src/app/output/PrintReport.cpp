@@ -8,7 +8,7 @@
 #include <QToolBar>
 
 #include "app/output/OutputDialogs.h"
-#include "app/output/ReportPainter.h"
+#include "report/ReportPainter.h"
 #include "app/shell/ErrorReport.h"
 #include "app/shell/MainWindow.h"
 
@@ -39,7 +39,7 @@ TF_Print::TF_Print(TF_MAIN& owner)
 }
 
 void TF_Print::QuickRep1BeforePrint(QPrinter* printer) {
-  PaintReport(*printer, data, data.Instrument, ReportGenerationTime());
+  report::PaintReport(*printer, data, data.Instrument, report::ReportGenerationTime());
 }
 
 void TF_Print::ShowPreview() {
@@ -73,7 +73,7 @@ void TF_Print::SaveAsPdf() {
                                                         owner_.settings(), data.FileName, "Save as PDF",
                                                         "pdf", true);
   if (!path) return;
-  WriteReportPdf(data, data.Instrument, *path);
+  report::WriteReportPdf(data, data.Instrument, *path);
   owner_.ShowSaved(ReportedRows(data), *path);
 }
 
@@ -90,12 +90,12 @@ void TF_MAIN::btnPrintClick() {
 // FILE > SAVE AS PDF: the report of the table as it is now, without the preview.
 void TF_MAIN::PDFClick() {
   if (!ConfirmOutput("Save as PDF", "Save the report anyway?")) return;
-  const ReportData report = CopyReportData(data_);
+  const ReportData shown = CopyReportData(data_);
   const std::optional<std::string> path =
-      AskOutputFile(this, settings_, report.FileName, "Save as PDF", "pdf", true);
+      AskOutputFile(this, settings_, shown.FileName, "Save as PDF", "pdf", true);
   if (!path) return;
-  WriteReportPdf(report, report.Instrument, *path);
-  ShowSaved(ReportedRows(report), *path);
+  report::WriteReportPdf(shown, shown.Instrument, *path);
+  ShowSaved(ReportedRows(shown), *path);
 }
 
 }  // namespace veldra::app

@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "app/shell/ErrorReport.h"
-#include "app/views/TextGridModel.h"
+#include "qt/CoreQt.h"
 #include "platform/VersionData.h"
 
 namespace veldra::app {

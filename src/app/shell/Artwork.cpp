@@ -10,7 +10,7 @@
 
 #include "app/shell/Fonts.h"
 #include "app/views/CurveChart.h"
-#include "app/views/TextGridModel.h"
+#include "qt/CoreQt.h"
 #include "core/views/Palette.h"
 
 namespace veldra::app {

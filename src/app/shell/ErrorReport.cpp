@@ -7,7 +7,7 @@
 #include <exception>
 #include <new>
 
-#include "app/views/TextGridModel.h"
+#include "qt/CoreQt.h"
 
 namespace veldra::app {
 

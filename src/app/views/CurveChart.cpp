@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/views/TextGridModel.h"
+#include "qt/CoreQt.h"
 #include "core/views/Palette.h"
 
 namespace veldra::app {

@@ -4,10 +4,6 @@
 
 namespace veldra::app {
 
-QString FromNarrow(const std::string& text) {
-  return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 TextGridModel::TextGridModel(const TextGrid* grid, bool headerColumn, QObject* parent)
     : QAbstractTableModel(parent), grid_(grid), headerCols_(headerColumn ? 1 : 0) {
   rows_ = GridRows();

@@ -7,6 +7,7 @@
 
 #include "core/data/Color.h"
 #include "core/workbook/TextGrid.h"
+#include "qt/CoreQt.h"
 
 namespace veldra::app {
 
@@ -70,10 +71,5 @@ class TextGridModel : public QAbstractTableModel {
   Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
 };
 
-// A core text in the narrow encoding as a QString.
-QString FromNarrow(const std::string& text);
-
-// A core colour as a QColor.
-inline QColor ToQColor(Color c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
 
 }  // namespace veldra::app

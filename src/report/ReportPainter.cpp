@@ -1,7 +1,7 @@
 // The painter of the printed report: draws the pages the core lays out, in
 // millimetres, on whatever paged device it is given. The preview, the printer
 // and the PDF file all come from here.
-#include "app/output/ReportPainter.h"
+#include "report/ReportPainter.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -16,16 +16,14 @@
 
 #include "core/workbook/WorkbookFileBytes.h"
 #include "platform/NarrowText.h"
+#include "qt/CoreQt.h"
 
-namespace veldra::app {
+namespace veldra::report {
 
 namespace {
 
-QString Text(std::string_view narrow) {
-  return QString::fromStdU16String(platform::Utf16FromNarrow(narrow));
-}
-
-QColor ToColor(Color c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
+QString Text(std::string_view narrow) { return FromNarrow(narrow); }
+QColor ToColor(Color c) { return ToQColor(c); }
 
 // Millimetres on the paper to the device's pixels, whatever margins the
 // device keeps.
@@ -207,4 +205,4 @@ void WriteReportPdfWithoutDisplay(const ReportData& data, const SelectedInstrume
   WriteReportPdf(data, instrument, path);
 }
 
-}  // namespace veldra::app
+}  // namespace veldra::report

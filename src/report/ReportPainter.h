@@ -8,7 +8,7 @@
 
 class QPagedPaintDevice;
 
-namespace veldra::app {
+namespace veldra::report {
 
 // The Qt font that stands in for a report font, by name with a fallback:
 // NanumGothicCoding (the installed Korean fixed-pitch font) or GulimChe for
@@ -38,4 +38,4 @@ void WriteReportPdf(const ReportData& data, const SelectedInstrument& instrument
 void WriteReportPdfWithoutDisplay(const ReportData& data, const SelectedInstrument& instrument,
                                   const std::string& path);
 
-}  // namespace veldra::app
+}  // namespace veldra::report

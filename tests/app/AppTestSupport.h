@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/shell/MainWindow.h"
+#include "support/EverythingRequired.h"
 #include "core/settings/GlobalVar.h"
 
 namespace veldra::apptest {
@@ -87,9 +88,7 @@ bool MakeDemoRuns(const QString& folder);
 #define VELDRA_QNEEDS(condition, why)                                  \
   do {                                                                 \
     if (!(condition)) {                                                \
-      if (qEnvironmentVariableIsSet("VELDRA_REQUIRE_FIXTURES") ||      \
-          qEnvironmentVariable("CI") == "true")                        \
-        QFAIL(why);                                                    \
+      if (::veldra::test::EverythingRequired()) QFAIL(why);            \
       QSKIP(why);                                                      \
     }                                                                  \
   } while (0)

@@ -4,6 +4,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/NarrowText.h"
+#include "platform/WindowsText.h"
 
 namespace veldra::platform {
 
@@ -74,7 +75,11 @@ std::string NarrowFromPath(const std::filesystem::path& path) {
 
 bool MakeFolders(const std::string& folder) {
   std::error_code error;
+#ifdef _WIN32
+  std::filesystem::create_directories(std::filesystem::path(WidePath(folder)), error);
+#else
   std::filesystem::create_directories(PathFromNarrow(folder), error);
+#endif
   return IsExistingFolder(folder);
 }
 

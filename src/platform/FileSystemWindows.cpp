@@ -2,11 +2,12 @@
 #include <windows.h>
 
 #include "platform/FileSystem.h"
+#include "platform/WindowsText.h"
 
 namespace veldra::platform {
 
 bool IsExistingFolder(const std::string& path) {
-  const DWORD a = GetFileAttributesA(path.c_str());
+  const DWORD a = GetFileAttributesW(WidePath(path).c_str());
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -36,7 +37,7 @@ bool IsWritableFolder(const std::string& folder) {
   std::string probe = folder;
   if (probe.back() != '\\') probe += '\\';
   probe += "veldra-write-test.tmp";
-  const HANDLE h = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+  const HANDLE h = CreateFileW(WidePath(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   CloseHandle(h);
@@ -44,7 +45,7 @@ bool IsWritableFolder(const std::string& folder) {
 }
 
 bool IsExistingFile(const std::string& path) {
-  const DWORD a = GetFileAttributesA(path.c_str());
+  const DWORD a = GetFileAttributesW(WidePath(path).c_str());
   return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -53,13 +54,13 @@ std::vector<std::string> ListFolder(const std::string& folder, const std::string
   std::string query = folder;
   if (!query.empty() && query.back() != '\\') query += '\\';
   query += pattern;
-  WIN32_FIND_DATAA fd;
-  HANDLE h = FindFirstFileA(query.c_str(), &fd);
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW(WidePath(query).c_str(), &fd);
   if (h == INVALID_HANDLE_VALUE) return names;
   do {
-    const std::string name = fd.cFileName;
+    const std::string name = NarrowFromUtf16(reinterpret_cast<const char16_t*>(fd.cFileName));
     if (name != "." && name != "..") names.push_back(name);
-  } while (FindNextFileA(h, &fd));
+  } while (FindNextFileW(h, &fd));
   FindClose(h);
   return names;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/FolderWalk.h"
+#include "platform/WindowsText.h"
 
 namespace veldra::platform {
 
@@ -38,15 +39,15 @@ bool ListFolderEntries(const std::string& folder, std::vector<FolderEntry>& entr
   std::string query = folder;
   if (!query.empty() && query.back() != '\\' && query.back() != '/') query += '\\';
   query += '*';
-  WIN32_FIND_DATAA fd;
-  HANDLE h = FindFirstFileA(query.c_str(), &fd);
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW(WidePath(query).c_str(), &fd);
   if (h == INVALID_HANDLE_VALUE) {
     if (GetLastError() == ERROR_FILE_NOT_FOUND) return true;  // an empty drive root
     if (whyNot) *whyNot = LastErrorText();
     return false;
   }
   do {
-    const std::string name = fd.cFileName;
+    const std::string name = NarrowFromUtf16(reinterpret_cast<const char16_t*>(fd.cFileName));
     if (name == "." || name == "..") continue;
     FolderEntry entry;
     entry.name = name;
@@ -57,7 +58,7 @@ bool ListFolderEntries(const std::string& folder, std::vector<FolderEntry>& entr
     entry.size = (static_cast<std::uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
     entry.modified = Nanoseconds(fd.ftLastWriteTime);
     entries.push_back(std::move(entry));
-  } while (FindNextFileA(h, &fd));
+  } while (FindNextFileW(h, &fd));
   FindClose(h);
   std::sort(entries.begin(), entries.end(),
             [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
@@ -66,7 +67,7 @@ bool ListFolderEntries(const std::string& folder, std::vector<FolderEntry>& entr
 
 bool FileStamp(const std::string& path, std::uint64_t& size, std::int64_t& modified) {
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (path.empty() || !GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+  if (path.empty() || !GetFileAttributesExW(WidePath(path).c_str(), GetFileExInfoStandard, &data))
     return false;
   size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
   modified = Nanoseconds(data.ftLastWriteTime);

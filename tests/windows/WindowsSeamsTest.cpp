@@ -17,6 +17,7 @@
 #include "platform/Collation.h"
 #include "platform/ExecutablePath.h"
 #include "platform/FileSystem.h"
+#include "platform/FolderWalk.h"
 #include "platform/NarrowText.h"
 #include "platform/SingleInstance.h"
 #include "platform/WholeFileRead.h"
@@ -70,6 +71,31 @@ TEST(WindowsSeams, KoreanPathsAreListedReadAndWritten) {
   EXPECT_EQ(platform::ListFolder(folder, "*.csv"), std::vector<std::string>{Narrow("검체 목록.csv")});
   // The same file seen through the wide API: the name is the Korean one.
   EXPECT_TRUE(fs::exists(scratch.path() / fs::path(u8"결과 폴더") / fs::path(u8"검체 목록.csv")));
+}
+
+// A run folder deeper than MAX_PATH (a long network path, nested run folders):
+// made, found, listed, stamped, written and read through the narrow functions.
+TEST(WindowsSeams, PathsBeyondMaxPathAreReached) {
+  const test::ScratchFolder scratch;
+  std::string folder = NarrowFolder(scratch);
+  while (folder.size() < 300) folder += "\\CFX96 run folder 2024-05-20 plate 1";
+  ASSERT_TRUE(platform::MakeFolders(folder));
+  EXPECT_TRUE(platform::IsExistingFolder(folder));
+  const std::string file = folder + "\\results.csv";
+  ASSERT_GT(file.size(), static_cast<std::size_t>(MAX_PATH));
+  ASSERT_FALSE(WriteFileAtomically(file, Bytes("A01,Positive")).has_value());
+  ASSERT_FALSE(WriteFileAtomically(file, Bytes("A01,Negative")).has_value());  // replaced
+  EXPECT_TRUE(platform::IsExistingFile(file));
+  EXPECT_EQ(ReadNarrowPath(file), "A01,Negative");
+  EXPECT_EQ(platform::ListFolder(folder, "*.csv"), std::vector<std::string>{"results.csv"});
+  std::vector<platform::FolderEntry> entries;
+  ASSERT_TRUE(platform::ListFolderEntries(folder, entries, nullptr));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].size, 12u);
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;
+  EXPECT_TRUE(platform::FileStamp(file, size, modified));
+  EXPECT_EQ(size, 12u);
 }
 
 TEST(WindowsSeams, FolderListingFollowsTheLocalesOrder) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The tests of the Windows build, under Wine, in code page 949:
-#   run_windows_tests.sh BUILD_WINDOWS PORTABLE_FOLDER QT_PREFIX
+#   run_windows_tests.sh BUILD_WINDOWS PORTABLE_FOLDER QT_PREFIX [SETUP_EXE]
 #  1. core_tests.exe: the Windows seams, the readers and writers, with the run
 #     fixtures made here on Linux;
 #  2. veldra-cli.exe open --csv/--json on the demonstration runs, the fixtures,
@@ -8,10 +8,13 @@
 #     the same outputs as the Linux veldra-cli (LINUX_CLI, default build/veldra-cli);
 #  3. the portable veldra-viewer.exe on Xvfb with the windows platform plugin:
 #     it opens a run from its command line and shows the plate (checked by the
-#     colours of a screenshot), and a second start hands its run to the first.
+#     colours of a screenshot), and a second start hands its run to the first;
+#  4. the setup program (install_test.sh): a silent install into a fresh Wine
+#     prefix, the installed programs on a UNC path, settings in %APPDATA% on
+#     close, a silent uninstall.
 # Called by scripts/build-windows --test, which sets WINEPATH.
 set -euo pipefail
-build=$(cd "$1" && pwd) dist=$(cd "$2" && pwd) qtprefix=$3
+build=$(cd "$1" && pwd) dist=$(cd "$2" && pwd) qtprefix=$3 setup=${4:-}
 here=$(cd "$(dirname "$0")/../.." && pwd)
 linux_cli=${LINUX_CLI:-$here/build/veldra-cli}
 export LC_ALL=ko_KR.UTF-8   # Wine takes the ANSI code page (949) from LC_ALL
@@ -90,5 +93,10 @@ xvfb-run -a -s "-screen 0 1600x900x24" bash -c '
 ' "$portable" "$cfx_run" "$ab_run" "$here/tests/windows/screen_check.py" "$screenshot" \
   "$colours" "$ab_name" || status=1
 echo "screenshot: $screenshot"
+
+if [ -n "$setup" ]; then
+  step "the setup program"
+  "$here/tests/windows/install_test.sh" "$setup" "$build/demo-runs/CFX96 2024-05-20" || status=1
+fi
 
 exit "$status"

@@ -557,7 +557,7 @@ int RunHistory(const std::vector<std::string>& args) {
   }
   try {
     if (haveCsv && csvPath != "-") WriteCsvFile(platform::NarrowFromUtf8(csvPath), csv);
-    if (haveJson && jsonPath != "-") WriteCsvFile(platform::NarrowFromUtf8(jsonPath), json);
+    if (haveJson && jsonPath != "-") WriteTextFile(platform::NarrowFromUtf8(jsonPath), json);
   } catch (const std::exception& e) {
     std::cerr << Utf8(e.what()) << "\n";
     return kExitFileError;
@@ -713,7 +713,7 @@ int RunBatch(const std::vector<std::string>& args) {
         if (ext == ".csv") {
           WriteCsvFile(path, CsvText(viewer.gdIf.Grid()));
         } else if (ext == ".json") {
-          WriteCsvFile(path, RunJson(viewer, Utf8(viewer.resultWorkbook)));
+          WriteTextFile(path, RunJson(viewer, Utf8(viewer.resultWorkbook)));
         } else {
           // Painted on the calling thread, where Qt lives.
           outcome.report = std::make_unique<ReportData>(CopyReportData(viewer));

@@ -13,6 +13,7 @@
 #include "cli/RunJson.h"
 #include "core/error/Error.h"
 #include "core/error/FileAccess.h"
+#include "core/history/QualityControl.h"
 #include "core/history/RunArchive.h"
 #include "core/history/RunDiscovery.h"
 #include "core/history/RunIndex.h"
@@ -110,6 +111,20 @@ std::vector<const ControlWell*> FailedControls(const RunRecord& r) {
   return failed;
 }
 
+// The run's quality control: the rules that fired on it, whether its controls
+// failed, and its points taken out of their series.
+ordered_json RunQcJson(const QcEvaluation& qc, std::size_t run, bool controlsFailed) {
+  ordered_json violations = ordered_json::array();
+  for (const QcViolation& v : qc.violationsByRun[run])
+    violations.push_back({{"rule", v.rule}, {"target", v.target}, {"control", v.control}});
+  ordered_json excluded = ordered_json::array();
+  for (const QcSeries& s : qc.series)
+    for (const QcPoint& p : s.points)
+      if (p.run == run && p.excluded)
+        excluded.push_back({{"control", s.control}, {"target", s.target}, {"reason", p.excludedReason}});
+  return {{"violations", violations}, {"controlsFailed", controlsFailed}, {"excluded", excluded}};
+}
+
 ordered_json HistoryRunJson(const std::string& path, const RunRecord& r) {
   ordered_json failed = ordered_json::array();
   for (const ControlWell* c : FailedControls(r))
@@ -149,9 +164,18 @@ ordered_json HistoryRunJson(const std::string& path, const RunRecord& r) {
 constexpr const char* kCsvHeader =
     "path,fileName,family,instrument,date,dateSource,dateText,wells,positive,negative,"
     "inconclusive,invalid,negativeControls,positiveControls,controlsPassed,controlsSentence,"
-    "controlsFailed,controlCq,medianIcCq\r\n";
+    "controlsFailed,controlCq,medianIcCq,qcViolations\r\n";
 
-std::string HistoryCsvLine(const std::string& path, const RunRecord& r) {
+// The rules that fired on a run: "2-2s PC RdRp; 1-3s PC E".
+std::string ViolationsText(const std::vector<QcViolation>& violations) {
+  std::string text;
+  for (const QcViolation& v : violations)
+    text += (text.empty() ? "" : "; ") + v.rule + " " + v.control + " " + v.target;
+  return text;
+}
+
+std::string HistoryCsvLine(const std::string& path, const RunRecord& r,
+                           const std::vector<QcViolation>& violations) {
   std::string failed;
   for (const ControlWell* c : FailedControls(r))
     failed += (failed.empty() ? "" : ", ") + c->sample + " at " + c->well;
@@ -171,7 +195,7 @@ std::string HistoryCsvLine(const std::string& path, const RunRecord& r) {
         std::to_string(r.invalid), std::to_string(r.negativeControls),
         std::to_string(r.positiveControls), std::string(r.controlsPassed ? "true" : "false"),
         r.controlsSentence, failed, cq,
-        r.medianIcCq ? NumberText(*r.medianIcCq) : std::string()}) {
+        r.medianIcCq ? NumberText(*r.medianIcCq) : std::string(), ViolationsText(violations)}) {
     if (!first) line += ',';
     first = false;
     line += CsvValue(v);
@@ -249,8 +273,45 @@ void ListProblems(const RunArchive& a, std::size_t& unreadable) {
 }
 
 int HistoryUsage() {
-  std::cerr << "usage: veldra-cli history ROOT [--csv FILE|-] [--json FILE|-] [--index FILE]\n";
+  std::cerr << "usage: veldra-cli history ROOT [--csv FILE|-] [--json FILE|-] [--index FILE] "
+               "[--baseline RUN] [--baseline-runs N]\n";
   return kExitUsage;
+}
+
+// The key of the run that RUN names: its path as found (or any path to it), or
+// its file name when one run alone has it. Empty, with a message, when none
+// or several.
+std::string BaselineKey(const RunArchive& a, const std::vector<QcRun>& runs, const std::string& run,
+                        const std::string& root) {
+  const std::string absolute = Utf8(platform::AbsolutePath(platform::NarrowFromUtf8(run)));
+  std::vector<std::string> named;
+  for (const QcRun& r : runs)
+    if (a.Shown(r.key) == run || r.key == run || r.key == absolute) return r.key;
+  for (const QcRun& r : runs)
+    if (ExtractFileName(r.key) == run) named.push_back(r.key);
+  if (named.size() == 1) return named[0];
+  if (named.empty())
+    std::cerr << "No run under " << root << " is " << run
+              << " (--baseline takes a run's path or file name).\n";
+  else
+    std::cerr << run << " names " << named.size() << " runs under " << root
+              << "; --baseline takes its path, e.g. " << a.Shown(named[0]) << ".\n";
+  return std::string();
+}
+
+// The archive's quality control settings and each series' baseline.
+ordered_json QcJson(const QcEvaluation& qc, const QcOptions& options, const RunArchive& a) {
+  ordered_json series = ordered_json::array();
+  for (const QcSeries& s : qc.series)
+    series.push_back({{"control", s.control},
+                      {"target", s.target},
+                      {"baselineCount", s.baselineCount},
+                      {"mean", Number(s.mean)},
+                      {"sd", Number(s.sd)}});
+  const bool started = !options.baselineStart.empty() && !qc.baselineStartMissing;
+  return {{"baselineStart", started ? ordered_json(a.Shown(options.baselineStart)) : ordered_json(nullptr)},
+          {"baselineRuns", std::max(options.baselineRuns, 2)},
+          {"series", series}};
 }
 
 int BatchUsage() {
@@ -262,7 +323,7 @@ int BatchUsage() {
 }  // namespace
 
 int RunHistory(const std::vector<std::string>& args) {
-  std::string root, csvPath, jsonPath, indexGiven;
+  std::string root, csvPath, jsonPath, indexGiven, baselineGiven, baselineRunsGiven;
   bool haveCsv = false, haveJson = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -279,6 +340,10 @@ int RunHistory(const std::vector<std::string>& args) {
       haveJson = true;
     } else if (a == "--index") {
       if (!value(indexGiven)) return HistoryUsage();
+    } else if (a == "--baseline") {
+      if (!value(baselineGiven)) return HistoryUsage();
+    } else if (a == "--baseline-runs") {
+      if (!value(baselineRunsGiven)) return HistoryUsage();
     } else if (a.size() > 1 && a[0] == '-') {
       return HistoryUsage();
     } else if (root.empty()) {
@@ -293,6 +358,16 @@ int RunHistory(const std::vector<std::string>& args) {
     haveCsv = true;
     csvPath = "-";
   }
+  int baselineRuns = 0;
+  if (!baselineRunsGiven.empty()) {
+    const char* end = baselineRunsGiven.data() + baselineRunsGiven.size();
+    const auto parsed = std::from_chars(baselineRunsGiven.data(), end, baselineRuns);
+    if (parsed.ec != std::errc() || parsed.ptr != end || baselineRuns < 2) {
+      std::cerr << "--baseline-runs takes a whole number of runs, 2 or more (not "
+                << baselineRunsGiven << ").\n";
+      return kExitUsage;
+    }
+  }
 
   RunArchive archive;
   if (const int status = FindArchive(root, archive); status >= 0) return status;
@@ -302,6 +377,8 @@ int RunHistory(const std::vector<std::string>& args) {
   bool inMemory = indexPath.empty();
 
   UpdateCounts counts;
+  QcEvaluation qc;
+  QcOptions qcOptions;
   std::string csv, json;
   StandardOutput out;
   bool written = false;  // to standard output: an error after that cannot start again
@@ -314,6 +391,24 @@ int RunHistory(const std::vector<std::string>& args) {
           [&](std::size_t i) { return ReadRunRecord(archive.candidates[i]); },
           [&](std::size_t, const RunRecord&) { ++counts.readNow; }, bar.Follow(archive));
       bar.Clear();
+      // Every run first: quality control looks across them all.
+      std::vector<QcRun> runs;
+      index->ForEachRunUnder(archive.rootKey, [&](const std::string& key, const RunRecord& r) {
+        runs.push_back({key, r});
+      });
+      counts.runs = runs.size();
+      QcOptions options = index->Baseline(archive.rootKey);
+      if (!baselineGiven.empty()) {
+        options.baselineStart = BaselineKey(archive, runs, baselineGiven, root);
+        if (options.baselineStart.empty()) return kExitUsage;
+      }
+      if (baselineRuns) options.baselineRuns = baselineRuns;
+      qc = EvaluateQc(runs, index->ExclusionsUnder(archive.rootKey), options);
+      if (qc.baselineStartMissing)
+        std::cerr << "The quality-control baseline kept for " << root << " starts at a run no "
+                  << "longer there; it starts at the first run.\n";
+      qcOptions = options;
+
       // The documents: streamed to standard output, or made whole for a file.
       csv = kCsvHeader;
       json = "{\n  \"format\": \"veldra-history\",\n  \"version\": 1,\n  \"root\": " +
@@ -332,13 +427,14 @@ int RunHistory(const std::vector<std::string>& args) {
       };
       flush();
       bool first = true;
-      index->ForEachRunUnder(archive.rootKey, [&](const std::string& key, const RunRecord& r) {
-        ++counts.runs;
-        const std::string path = archive.Shown(key);
-        if (haveCsv) csv += HistoryCsvLine(path, r);
+      for (std::size_t i = 0; i < runs.size(); ++i) {
+        const RunRecord& r = runs[i].record;
+        const std::string path = archive.Shown(runs[i].key);
+        if (haveCsv) csv += HistoryCsvLine(path, r, qc.violationsByRun[i]);
         if (haveJson) {
-          std::string text = HistoryRunJson(path, r).dump(2, ' ', false,
-                                                          ordered_json::error_handler_t::replace);
+          ordered_json doc = HistoryRunJson(path, r);
+          doc["qc"] = RunQcJson(qc, i, !r.controlsPassed);
+          std::string text = doc.dump(2, ' ', false, ordered_json::error_handler_t::replace);
           std::string indented = first ? "\n    " : ",\n    ";
           for (char c : text) {
             indented += c;
@@ -348,7 +444,7 @@ int RunHistory(const std::vector<std::string>& args) {
           first = false;
         }
         flush();
-      });
+      }
       json += first ? "],\n  \"unreadable\": [" : "\n  ],\n  \"unreadable\": [";
       bool firstBad = true;
       auto bad = [&](const std::string& path, const std::string& reason) {
@@ -365,7 +461,15 @@ int RunHistory(const std::vector<std::string>& args) {
                                     [&](const std::string& key, const std::string& reason) {
                                       bad(archive.Shown(key), reason);
                                     });
-      json += firstBad ? "]\n}\n" : "\n  ]\n}\n";
+      json += firstBad ? "]" : "\n  ]";
+      std::string qcText = QcJson(qc, qcOptions, archive)
+                               .dump(2, ' ', false, ordered_json::error_handler_t::replace);
+      json += ",\n  \"qc\": ";
+      for (char c : qcText) {
+        json += c;
+        if (c == '\n') json += "  ";
+      }
+      json += "\n}\n";
       flush();
       break;
     } catch (const IndexError& e) {

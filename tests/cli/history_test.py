@@ -171,7 +171,7 @@ def TestIndexKeptAndUpdated(check, cli, root):
     for name, spoil in [
             ("garbage", lambda f: open(f, "wb").write(b"not a database" * 100)),
             ("earlier schema", lambda f: Sql(f, "DROP TABLE control_wells; PRAGMA user_version = 0")),
-            ("later version", lambda f: Sql(f, "PRAGMA user_version = 2"))]:
+            ("later version", lambda f: Sql(f, "PRAGMA user_version = 99"))]:
         spoil(cli.index)
         for suffix in ("-wal", "-shm"):
             if name == "garbage" and os.path.exists(cli.index + suffix):
@@ -325,6 +325,104 @@ def TestUsage(check, cli, root, scratch):
         os.path.join(scratch, "xdg", "veldra-viewer", "run-index.sqlite")))
 
 
+# Quality control: an archive of AB runs whose PC RdRp Cqs are planted. Runs 0-19 alternate
+# 28 +- 0.5 (the baseline: mean 28, SD 0.513); after them, in SDs of it: run 21 beyond +3
+# (1-3s), 24 and 25 beyond +2 (2-2s), 27 beyond +2 and 28 beyond -2 (R-4s), 30-33 beyond +1
+# (4-1s). Run 22's controls fail (its NC shows RdRp) and its PC is wild: never judged.
+QC_PC_RDRP = [28.0 + (0.5 if i % 2 == 0 else -0.5) for i in range(20)] + [
+    28.2, 30.0, 35.0, 27.8, 29.3, 29.3, 27.8, 29.3, 26.7, 28.2, 28.8, 28.8, 28.8, 28.8]
+QC_PLANTED = {21: ["1-3s PC RdRp"], 25: ["2-2s PC RdRp"], 28: ["R-4s PC RdRp"],
+              33: ["4-1s PC RdRp"]}
+QC_FAILED = 22
+
+
+def MakeQcArchive(source, root):
+    sys.path.insert(0, os.path.join(source, "tests", "fixtures"))
+    import make_run_fixtures as fixtures
+    import datetime
+    import random
+    os.makedirs(root)
+    day = datetime.date(2024, 6, 1)
+    for i, rdrp in enumerate(QC_PC_RDRP):
+        when = day + datetime.timedelta(days=i)
+        plate = [("A1", "S%02d" % i, "unk", None, None, 28.5, ""),
+                 ("A2", "NC", "nc", 30.0 if i == QC_FAILED else None, None,
+                  28.0 + (0.2 if i % 2 else -0.2), ""),
+                 ("A3", "PC", "pc", rdrp, 29.0 + (0.3 if i % 2 else -0.3),
+                  29.5 + (0.2 if i % 2 else -0.2), "")]
+        run = fixtures.BuildAbRun(plate, random.Random(i), "D:\\runs\\qc-%02d.eds" % i,
+                                  "%s 10:00:00 AM MSK" % when.isoformat())
+        fixtures.WriteAbXls(run, os.path.join(root, "qc-%02d.xls" % i))
+
+
+def Flagged(doc):
+    return {int(os.path.basename(r["path"])[3:5]): ["%s %s %s" % (v["rule"], v["control"],
+                                                                   v["target"])
+                                                     for v in r["qc"]["violations"]]
+            for r in doc["runs"] if r["qc"]["violations"]}
+
+
+def TestQualityControl(check, cli, source, scratch):
+    root = os.path.join(scratch, "qc archive")
+    MakeQcArchive(source, root)
+    code, doc, err = cli.history(root)
+    check.eq("qc: exit status", code, 0)
+    check.eq("qc: runs in order", [os.path.basename(r["path"]) for r in doc["runs"]],
+             ["qc-%02d.xls" % i for i in range(len(QC_PC_RDRP))])
+    check.eq("qc: exactly the planted runs flagged", Flagged(doc), QC_PLANTED)
+    failed = doc["runs"][QC_FAILED]["qc"]
+    check.eq("qc: failed-control run", (failed["controlsFailed"], failed["violations"]),
+             (True, []))
+    check.eq("qc: others' controls passed",
+             [i for i, r in enumerate(doc["runs"]) if r["qc"]["controlsFailed"]], [QC_FAILED])
+    series = doc["qc"]["series"][0]
+    check.eq("qc: series", [(s["control"], s["target"]) for s in doc["qc"]["series"]],
+             [("PC", "RdRp"), ("PC", "E"), ("PC", "IC"), ("NC", "IC")])
+    baseline = [r["controlCq"][1]["cq"]["RdRp"]["number"] for r in doc["runs"][:20]]
+    check.eq("qc: baseline", (doc["qc"]["baselineStart"], doc["qc"]["baselineRuns"],
+                              series["baselineCount"]), (None, 20, 20))
+    check.true("qc: mean and SD of the baseline",
+               abs(series["mean"] - statistics.mean(baseline)) < 1e-9 and
+               abs(series["sd"] - statistics.stdev(baseline)) < 1e-9, series)
+
+    code, out, _ = cli.run("history", root)
+    table = list(csv.reader(io.StringIO(out, newline="")))
+    check.eq("qc CSV: last column", table[0][-1], "qcViolations")
+    check.eq("qc CSV: violations", {i: line[-1] for i, line in enumerate(table[1:]) if line[-1]},
+             {i: "; ".join(v) for i, v in QC_PLANTED.items()})
+
+    # A later baseline given by file name: the same runs flagged.
+    code, doc, err = cli.history(root, "--baseline", "qc-05.xls", "--baseline-runs", "15")
+    check.eq("qc --baseline: exit status", code, 0)
+    check.eq("qc --baseline: start", os.path.basename(doc["qc"]["baselineStart"] or ""),
+             "qc-05.xls")
+    check.eq("qc --baseline: count", doc["qc"]["series"][0]["baselineCount"], 15)
+    check.eq("qc --baseline: flagged", Flagged(doc), QC_PLANTED)
+
+    # What the window keeps in the index: an exclusion and a baseline of its own.
+    db = sqlite3.connect(cli.index)
+    rootKey = os.path.abspath(root) + os.sep
+    db.execute("INSERT INTO qc_exclusions VALUES(?, 'PC', 'RdRp', 'spilt')",
+               (rootKey + "qc-21.xls",))
+    db.execute("INSERT INTO qc_baselines VALUES(?, ?, 3)", (rootKey, rootKey + "qc-23.xls"))
+    db.commit()
+    db.close()
+    code, doc, err = cli.history(root)
+    check.eq("qc from the index: baseline", (os.path.basename(doc["qc"]["baselineStart"] or ""),
+                                             doc["qc"]["baselineRuns"]), ("qc-23.xls", 3))
+    check.eq("qc from the index: exclusion", doc["runs"][21]["qc"]["excluded"],
+             [{"control": "PC", "target": "RdRp", "reason": "spilt"}])
+    code, doc, err = cli.history(root, "--baseline-runs", "20", "--baseline", "qc-00.xls")
+    check.eq("qc: options override the index", Flagged(doc),
+             {k: v for k, v in QC_PLANTED.items() if k != 21})
+
+    for args in (["--baseline-runs", "1"], ["--baseline-runs", "x"], ["--baseline-runs", "3.5"],
+                 ["--baseline", "nothing.xls"], ["--baseline"]):
+        code, _, err = cli.run("history", root, *args)
+        check.eq("qc usage %r: exit status" % args, code, 2)
+        check.true("qc usage %r: a message" % args, err.strip() != "")
+
+
 def TestRealData(check, cli, shared):
     real = os.path.join(shared, "realdata")
     if not os.path.isdir(real):
@@ -355,6 +453,7 @@ def main():
         TestUnreadable(check, c, root, scratch)
         TestBatch(check, c, root, scratch)
         TestUsage(check, c, root, scratch)
+        TestQualityControl(check, c, source, scratch)
         TestRealData(check, c, shared)
     print("%d failures" % check.failures)
     return 1 if check.failures else 0

@@ -164,6 +164,44 @@ TEST(RunIndexTest, KeepsWhatItStoresAcrossOpenings) {
   EXPECT_EQ(Runs(*index, "/a/").size(), 1u);
 }
 
+// The quality-control choices: kept across openings and re-reads of a run,
+// listed under their root only, an empty reason taking an exclusion back.
+TEST(RunIndexTest, KeepsExclusionsAndBaselines) {
+  test::ScratchFolder scratch;
+  const std::string file = scratch.File("qc.sqlite").string();
+  {
+    auto index = RunIndex::OpenFile(file, nullptr);
+    StoreSample(*index, "/a/run1.xls");
+    EXPECT_EQ(index->Baseline("/a/").baselineRuns, QcOptions().baselineRuns);
+    EXPECT_EQ(index->Baseline("/a/").baselineStart, "");
+    index->SetExclusion({"/a/run1.xls", "PC", "RdRp", "pipetting error"});
+    index->SetExclusion({"/a/run1.xls", "PC", "E", "bubble"});
+    index->SetExclusion({"/a/run1.xls", "NC", "IC", "gone"});
+    index->SetExclusion({"/a/run1.xls", "NC", "IC", ""});  // taken back
+    index->SetExclusion({"/ab/run.xls", "PC", "RdRp", "not under /a/"});
+    index->SetBaseline("/a/", "/a/run1.xls", 12);
+    index->SetBaseline("/ab/", "", 5);
+  }
+  auto index = RunIndex::OpenFile(file, nullptr);
+  StoreSample(*index, "/a/run1.xls");  // read again: its exclusions stay
+  auto listed = [&](const std::string& root) {
+    std::vector<std::string> out;
+    for (const QcExclusion& e : index->ExclusionsUnder(root))
+      out.push_back(e.key + " " + e.control + " " + e.target + ": " + e.reason);
+    return out;
+  };
+  EXPECT_EQ(listed("/a/"), (std::vector<std::string>{"/a/run1.xls PC E: bubble",
+                                                     "/a/run1.xls PC RdRp: pipetting error"}));
+  index->SetExclusion({"/a/run1.xls", "PC", "E", "bubbles"});  // a new reason replaces
+  EXPECT_EQ(listed("/a/").front(), "/a/run1.xls PC E: bubbles");
+  EXPECT_EQ(listed("/ab/"), std::vector<std::string>{"/ab/run.xls PC RdRp: not under /a/"});
+  EXPECT_EQ(index->Baseline("/a/").baselineStart, "/a/run1.xls");
+  EXPECT_EQ(index->Baseline("/a/").baselineRuns, 12);
+  EXPECT_EQ(index->Baseline("/ab/").baselineRuns, 5);
+  index->SetBaseline("/a/", "", 20);
+  EXPECT_EQ(index->Baseline("/a/").baselineStart, "");
+}
+
 // Files that are no index of this version: each is rebuilt empty, with a notice.
 TEST(RunIndexTest, DamagedOrOtherVersionFilesAreRebuilt) {
   test::ScratchFolder scratch;
@@ -212,6 +250,12 @@ TEST(RunIndexTest, DamagedOrOtherVersionFilesAreRebuilt) {
          sql(f, "PRAGMA user_version = 7;");
        },
        "was of another version (7)"},
+      {"the version before quality control",
+       [&](const std::string& f) {
+         fs::copy_file(good, f);
+         sql(f, "DROP TABLE qc_exclusions; DROP TABLE qc_baselines; PRAGMA user_version = 1;");
+       },
+       "was of another version (1)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -20,6 +20,16 @@ namespace veldra {
 // point is judged against them with 1-3s, 2-2s, R-4s, 4-1s and 10-x over
 // consecutive judged points of the same series. A run whose controls failed is
 // marked as such whatever the rules say and never enters a baseline.
+//
+// The details (docs/qc.md): runs before baselineStart are charted but neither
+// baseline nor judged; the judged points are the usable points (controls
+// passed, not excluded, a Cq number) after the baseline's last point, and the
+// rules look back over judged points only (a failed-control, excluded or
+// number-less point neither enters nor breaks the window). "Beyond k SD" is
+// strictly beyond (|z| > k); a point exactly at the mean is on neither side.
+// A rule fires on every point where it holds. The violations of a run are in
+// series order (PC RdRp, PC E, PC IC, NC IC), then rule order (1-3s, 2-2s,
+// R-4s, 4-1s, 10-x).
 
 // One run of the archive, in date order (RunIndex::ForEachRunUnder's order).
 struct QcRun {
@@ -37,7 +47,7 @@ struct QcExclusion {
 };
 
 struct QcOptions {
-  int baselineRuns = 20;      // settable; at least 2
+  int baselineRuns = 20;      // settable; at least 2 (a smaller number counts as 2)
   std::string baselineStart;  // key of the run the baseline starts at (a new control lot); empty: the first run
 };
 
@@ -71,6 +81,8 @@ struct QcSeries {
 struct QcEvaluation {
   std::vector<QcSeries> series;  // PC RdRp, PC E, PC IC, NC IC
   std::vector<std::vector<QcViolation>> violationsByRun;  // indexed as the runs given
+  // options.baselineStart named no run given: the baseline starts at the first run.
+  bool baselineStartMissing = false;
 };
 
 QcEvaluation EvaluateQc(const std::vector<QcRun>& runs, const std::vector<QcExclusion>& exclusions,

@@ -116,6 +116,18 @@ CREATE TABLE control_wells(
   rdrp_text TEXT NOT NULL, e_text TEXT NOT NULL, ic_text TEXT NOT NULL,
   PRIMARY KEY(file_id, position)
 );
+CREATE TABLE qc_exclusions(
+  path TEXT NOT NULL,
+  control TEXT NOT NULL,
+  target TEXT NOT NULL,
+  reason TEXT NOT NULL,
+  PRIMARY KEY(path, control, target)
+);
+CREATE TABLE qc_baselines(
+  root TEXT PRIMARY KEY,
+  start_path TEXT NOT NULL,
+  runs INTEGER NOT NULL
+);
 )sql";
 
 }  // namespace
@@ -391,6 +403,54 @@ void RunIndex::ForEachUnreadableUnder(
   int rc;
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) fn(s.ColumnText(0), s.ColumnText(1));
   if (rc != SQLITE_DONE) Fail("The run index could not be read");
+}
+
+void RunIndex::SetExclusion(const QcExclusion& e) {
+  Statement s(Prepare(e.reason.empty()
+                          ? "DELETE FROM qc_exclusions WHERE path = ?1 AND control = ?2 AND target = ?3"
+                          : "INSERT OR REPLACE INTO qc_exclusions(path, control, target, reason) "
+                            "VALUES(?1, ?2, ?3, ?4)"));
+  s.Text(1, e.key);
+  s.Text(2, e.control);
+  s.Text(3, e.target);
+  if (!e.reason.empty()) s.Text(4, e.reason);
+  if (sqlite3_step(s) != SQLITE_DONE) Fail("The run index could not be written");
+}
+
+std::vector<QcExclusion> RunIndex::ExclusionsUnder(const std::string& root) {
+  std::vector<QcExclusion> out;
+  Statement s(Prepare("SELECT path, control, target, reason FROM qc_exclusions "
+                      "WHERE path >= ?1 AND path < ?2 ORDER BY path, control, target"));
+  s.Text(1, root);
+  s.Text(2, UpperBound(root));
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+    out.push_back({s.ColumnText(0), s.ColumnText(1), s.ColumnText(2), s.ColumnText(3)});
+  if (rc != SQLITE_DONE) Fail("The run index could not be read");
+  return out;
+}
+
+void RunIndex::SetBaseline(const std::string& root, const std::string& startKey, int runs) {
+  Statement s(Prepare("INSERT OR REPLACE INTO qc_baselines(root, start_path, runs) "
+                      "VALUES(?1, ?2, ?3)"));
+  s.Text(1, root);
+  s.Text(2, startKey);
+  s.Int(3, runs);
+  if (sqlite3_step(s) != SQLITE_DONE) Fail("The run index could not be written");
+}
+
+QcOptions RunIndex::Baseline(const std::string& root) {
+  QcOptions options;
+  Statement s(Prepare("SELECT start_path, runs FROM qc_baselines WHERE root = ?1"));
+  s.Text(1, root);
+  const int rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) {
+    options.baselineStart = s.ColumnText(0);
+    options.baselineRuns = static_cast<int>(s.ColumnInt(1));
+  } else if (rc != SQLITE_DONE) {
+    Fail("The run index could not be read");
+  }
+  return options;
 }
 
 }  // namespace veldra

@@ -6,7 +6,9 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "core/history/QualityControl.h"
 #include "core/history/RunRecord.h"
 
 struct sqlite3;
@@ -45,10 +47,14 @@ struct IndexedStamp {
 //   control_wells(file_id, position, well, kind 'NC'/'PC', sample, result,
 //       table_row, rdrp_cq, e_cq, ic_cq, rdrp_text, e_text, ic_text): every
 //       control well of a run, position 0, 1, ... in well order
+//   qc_exclusions(path, control, target, reason): points the user took out of
+//       a quality-control series; kept by path, so they outlast a re-read of
+//       the run (and stay, unused, when its file goes)
+//   qc_baselines(root, start_path, runs): the baseline chosen for an archive
 // docs/architecture.md, "The run index", describes the columns.
 class RunIndex {
  public:
-  static constexpr int kSchemaVersion = 1;
+  static constexpr int kSchemaVersion = 2;
 
   // Opens the index file, making its folder and the file when missing. A file
   // that is damaged, no database, or of another schema version is rebuilt
@@ -81,6 +87,18 @@ class RunIndex {
   void ForEachUnreadableUnder(
       const std::string& root,
       const std::function<void(const std::string& key, const std::string& reason)>& fn);
+
+  // Takes the point (key, control, target) out of its series with the reason;
+  // an empty reason puts it back.
+  void SetExclusion(const QcExclusion& exclusion);
+  // The points taken out under root, by path, control and target.
+  std::vector<QcExclusion> ExclusionsUnder(const std::string& root);
+
+  // The baseline of the archive at root (its key, as the runs' keys start):
+  // the key of the run it starts at (empty: the first run) and its number of
+  // runs. Baseline gives the defaults (QcOptions{}) when none is kept.
+  void SetBaseline(const std::string& root, const std::string& startKey, int runs);
+  QcOptions Baseline(const std::string& root);
 
  private:
   explicit RunIndex(sqlite3* db) : db_(db) {}

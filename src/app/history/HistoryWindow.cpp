@@ -187,6 +187,7 @@ class HistoryTableModel : public QAbstractTableModel {
       case Qt::ToolTipRole:
         if (col == kFile) return Utf8(r.fileName) + "\n" + Utf8((*runs_)[row].key);
         if (col == kControls) return Utf8(r.controlsSentence);
+        if (col == kQc) return ViolationText(row);
         if (excluded) return "Excluded: " + Utf8(excluded->reason);
         return {};
       default:
@@ -272,6 +273,8 @@ HistoryWindow::HistoryWindow(TF_MAIN& owner, const QString& root, const std::str
   auto* exclusionsTitle = new QLabel("<b>Excluded points</b>", side);
   exclusionList_ = new QListWidget(side);
   exclusionList_->setObjectName("lbExclusions");
+  exclusionList_->setWordWrap(true);
+  exclusionList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* exclude = new QPushButton("Exclude the selected run's point...", side);
   exclude->setObjectName("btnExclude");
   auto* include = new QPushButton("Chart it again", side);
@@ -362,9 +365,12 @@ void HistoryWindow::TakeSnapshot(std::shared_ptr<const HistorySnapshot> snapshot
   }
   evaluation_ = EvaluateQc(runs_, exclusions_, options_);
   model_->Reset(&runs_, &evaluation_, &exclusions_);
-  if (!selectedKey.empty())
+  if (!selectedKey.empty()) {
     for (std::size_t i = 0; i < runs_.size(); ++i)
       if (runs_[i].key == selectedKey) SelectRun(int(i));
+  } else {
+    table_->scrollToBottom();  // the newest runs, by date
+  }
   ShowChart();
   ShowExclusions();
   ShowBaseline();
@@ -415,7 +421,7 @@ void HistoryWindow::ShowExclusions() {
     QString name = Utf8(e.key);
     for (const QcRun& r : runs_)
       if (r.key == e.key) name = BaseName(r.record.fileName) + " (" + Utf8(r.record.date.substr(0, 10)) + ")";
-    auto* item = new QListWidgetItem(Utf8(e.control + " " + e.target) + ": " + name + " - " + Utf8(e.reason),
+    auto* item = new QListWidgetItem(Utf8(e.control + " " + e.target) + ": " + name + "\n" + Utf8(e.reason),
                                      exclusionList_);
     item->setToolTip(Utf8(e.key));
   }

@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QGraphicsLayout>
 #include <QGraphicsSimpleTextItem>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -67,7 +68,6 @@ LeveyJenningsChart::LeveyJenningsChart(QWidget* parent) : QChartView(parent) {
   x_->setTickCount(7);
   y_ = new QValueAxis;
   y_->setTitleText("Cq");
-  y_->setLabelFormat("%.1f");
   c->addAxis(x_, Qt::AlignBottom);
   c->addAxis(y_, Qt::AlignLeft);
 
@@ -172,7 +172,12 @@ void LeveyJenningsChart::Show(const std::vector<QcRun>& runs, const QcSeries& se
     any = true;
     marks_.push_back(std::move(m));
   }
-  for (int k = 0; k < 5; ++k) points_[k]->replace(lists[k]);
+  for (int k = 0; k < 5; ++k) {
+    points_[k]->replace(lists[k]);
+    // The legend names only the kinds of point charted.
+    chart()->legend()->markers(points_[k]).front()->setVisible(!lists[k].isEmpty());
+  }
+  chart()->legend()->layout()->invalidate();
   trace_->replace(trace);
   if (!any) {
     const double now = double(QDateTime::currentMSecsSinceEpoch());
@@ -195,9 +200,18 @@ void LeveyJenningsChart::Show(const std::vector<QcRun>& runs, const QcSeries& se
     mean_->clear();
     for (QLineSeries* s : sdLines_) s->clear();
   }
-  const double pad = std::max(0.3, (maxY - minY) * 0.06);
+  const double pad = std::max(0.1, (maxY - minY) * 0.06);
   x_->setRange(QDateTime::fromMSecsSinceEpoch(qint64(x0)), QDateTime::fromMSecsSinceEpoch(qint64(x1)));
-  y_->setRange(std::floor((minY - pad) * 2) / 2, std::ceil((maxY + pad) * 2) / 2);
+  // Ticks at a round step, about six of them.
+  double step = 1;
+  for (double candidate : {0.1, 0.2, 0.25, 0.5, 1.0, 2.0, 5.0, 10.0}) {
+    step = candidate;
+    if ((maxY - minY + 2 * pad) / candidate <= 7) break;
+  }
+  const double low = std::floor((minY - pad) / step) * step, high = std::ceil((maxY + pad) / step) * step;
+  y_->setRange(low, high);
+  y_->setTickCount(int(std::lround((high - low) / step)) + 1);
+  y_->setLabelFormat(step < 0.25 ? "%.1f" : step < 1 ? "%.2f" : "%.0f");
 
   for (QGraphicsSimpleTextItem* label : labels_) delete label;
   labels_.clear();

@@ -3,6 +3,9 @@
 #include "app/history/HistoryWindow.h"
 
 #include <QAbstractTableModel>
+#include <QChart>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -551,8 +554,17 @@ void HistoryWindow::PaintReport(QPainter& painter, const QRectF& page,
   painter.drawText(QRectF(page.left(), y, page.width(), 4 * unit), Qt::AlignLeft | Qt::AlignVCenter,
                    baseline_->text() + QString("  %1 runs.").arg(runs_.size()));
   y += 5 * unit;
+  // The chart laid out at a size of its own for the page, whatever the
+  // window's size (or whether it has been laid out yet), then put back.
   const QRectF chartRect(page.left(), y, page.width(), page.bottom() - y);
-  chart_->render(&painter, chartRect, chart_->rect(), Qt::KeepAspectRatio);
+  QChart* chart = chart_->chart();
+  const QRectF shown = chart->geometry();
+  const QSizeF size(1100, 1100 * chartRect.height() / chartRect.width());
+  chart->setGeometry(QRectF(QPointF(0, 0), size));
+  chart->layout()->activate();
+  chart->scene()->render(&painter, chartRect, QRectF(QPointF(0, 0), size), Qt::KeepAspectRatio);
+  chart->setGeometry(shown);
+  chart->layout()->activate();
 
   // The table, as sorted on screen, on the pages after.
   const double rowH = 4.2 * unit;

@@ -34,10 +34,30 @@ HistoryStore::HistoryStore(std::string root, std::string indexPath, QObject* par
 
 HistoryStore::~HistoryStore() {
   stopping_ = true;
-  // The index is closed on its own thread, after the job under way.
-  Post([this] { index_.reset(); });
-  thread_.quit();
+  // The index is closed on its own thread, after every job posted before.
+  if (thread_.isRunning())
+    Post([this] {
+      index_.reset();
+      thread_.quit();
+    });
   thread_.wait();
+}
+
+void HistoryStore::Close(std::unique_ptr<HistoryStore> store) {
+  if (!store) return;
+  store->stopping_ = true;
+  store->disconnect();
+  HistoryStore* s = store.release();
+  s->Post([s] {
+    s->index_.reset();
+    s->thread_.quit();
+  });
+  if (s->thread_.wait(2000)) {
+    delete s;
+    return;
+  }
+  connect(&s->thread_, &QThread::finished, s, &QObject::deleteLater);
+  if (s->thread_.isFinished()) s->deleteLater();
 }
 
 void HistoryStore::Post(std::function<void()> job) {

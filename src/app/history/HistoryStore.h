@@ -31,8 +31,8 @@ struct HistorySnapshot {
 // opens; the window gets copies of what was read. The store first reads what
 // the index holds of the archive, then walks the archive and reads what is
 // new or changed into the index (runs done / to read reported as it goes),
-// then reads the index again. Nothing here blocks the window's thread but the
-// destructor, which stops the reading and waits for the file read in flight.
+// then reads the index again. Nothing here blocks the window's thread: Close
+// stops the reading and lets the store go once its thread is done.
 class HistoryStore : public QObject {
   Q_OBJECT
 
@@ -40,7 +40,14 @@ class HistoryStore : public QObject {
   // root: the archive's folder (narrow); indexPath: the index file (narrow;
   // empty: an index in memory).
   HistoryStore(std::string root, std::string indexPath, QObject* parent = nullptr);
+  // Waits for the thread (Close does not).
   ~HistoryStore() override;
+
+  // Stops the reading (after the files in flight), closes the index and
+  // deletes the store: at once when its thread ends within a moment, else
+  // when it does (a walk of a huge folder cannot stop half-way). No signal
+  // comes after this.
+  static void Close(std::unique_ptr<HistoryStore> store);
 
   // Reads the index, then updates it from the archive (see above).
   void Start();

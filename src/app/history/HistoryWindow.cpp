@@ -352,7 +352,7 @@ HistoryWindow::HistoryWindow(TF_MAIN& owner, const QString& root, const std::str
   store_->Start();
 }
 
-HistoryWindow::~HistoryWindow() = default;
+HistoryWindow::~HistoryWindow() { HistoryStore::Close(std::move(store_)); }
 
 void HistoryWindow::TakeSnapshot(std::shared_ptr<const HistorySnapshot> snapshot, bool firstRead) {
   // The selected run stays selected across a new reading.

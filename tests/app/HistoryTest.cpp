@@ -126,6 +126,9 @@ void HistoryTest::MenuOpensTheWindowFilledFromTheArchive() {
   QCOMPARE(window->Root(), run.window().ResultRoot());
   QAbstractItemModel* table = window->Table()->model();
   QCOMPARE(table->rowCount(), kRuns);
+  // The first opening read every run into the index; the later ones read none.
+  const QString status = window->findChild<QLabel*>("lbHistoryStatus")->text();
+  QVERIFY2(status.startsWith(QString("%1 runs; %1 read now").arg(kRuns)), qPrintable(status));
   // In date order, as the files are numbered; the failed run's controls say so.
   for (int row = 0; row < kRuns; ++row) {
     QCOMPARE(window->RunOfRow(row), row);
@@ -190,7 +193,10 @@ void HistoryTest::DoubleClickOpensTheRunInTheMainWindow() {
   WindowRun run(folder_);
   app::HistoryWindow* window = OpenHistory(run);
   QVERIFY(window);
-  window->tableDblClick(RowOfRun(window, 3));
+  const QString status = window->findChild<QLabel*>("lbHistoryStatus")->text();
+  QVERIFY2(status.startsWith(QString("%1 runs; 0 read now").arg(kRuns)), qPrintable(status));
+  QTableView* table = window->Table();
+  emit table->doubleClicked(table->model()->index(RowOfRun(window, 3), 1));
   run.Settle();
   QVERIFY2(run.boxes().texts.isEmpty(), qPrintable(run.boxes().texts.join("\n")));
   QVERIFY2(QString::fromStdString(run.window().data().ExperimentFileName).contains("run-004"),

@@ -14,6 +14,7 @@
 #include "core/error/Error.h"
 #include "core/error/FileAccess.h"
 #include "core/history/QualityControl.h"
+#include "core/history/RunArchive.h"
 #include "core/history/RunDiscovery.h"
 #include "core/history/RunIndex.h"
 #include "core/history/RunRecord.h"
@@ -37,7 +38,6 @@ namespace {
 
 using nlohmann::ordered_json;
 
-constexpr const char* kIndexFileName = "run-index.sqlite";
 constexpr const char* kTargets[3] = {"RdRp", "E", "IC"};
 
 std::string Utf8(const std::string& narrow) { return platform::Utf8FromNarrow(narrow); }
@@ -46,19 +46,18 @@ std::string Utf8(const std::string& narrow) { return platform::Utf8FromNarrow(na
 // a terminal, redrawn at most ten times a second and wiped at the end.
 class ProgressBar {
  public:
-  explicit ProgressBar(std::size_t total)
-      : on_(platform::StandardErrorIsTerminal() && total > 0), total_(total) {}
+  ProgressBar() : on_(platform::StandardErrorIsTerminal()) {}
   ~ProgressBar() { Clear(); }
 
-  void Step(std::size_t done, const std::string& current) {
-    if (!on_) return;
+  void Step(std::size_t done, std::size_t total, const std::string& current) {
+    if (!on_ || total == 0) return;
     const auto now = std::chrono::steady_clock::now();
-    if (done < total_ && now - last_ < std::chrono::milliseconds(100)) return;
+    if (done < total && now - last_ < std::chrono::milliseconds(100)) return;
     last_ = now;
     constexpr std::size_t kWidth = 24;
-    const std::size_t filled = total_ ? done * kWidth / total_ : kWidth;
+    const std::size_t filled = done * kWidth / total;
     std::string line = "\r[" + std::string(filled, '#') + std::string(kWidth - filled, ' ') + "] " +
-                       std::to_string(done) + "/" + std::to_string(total_) + " ";
+                       std::to_string(done) + "/" + std::to_string(total) + " ";
     std::string name = current;
     constexpr std::size_t kNameWidth = 44;
     if (name.size() > kNameWidth) name = "..." + name.substr(name.size() - kNameWidth + 3);
@@ -66,6 +65,13 @@ class ProgressBar {
     line += std::string(kNameWidth > name.size() ? kNameWidth - name.size() : 0, ' ');
     std::cerr << line << std::flush;
     drawn_ = true;
+  }
+
+  // The step of UpdateIndex's progress.
+  std::function<void(std::size_t, std::size_t, const RunCandidate&)> Follow(const RunArchive& a) {
+    return [this, &a](std::size_t done, std::size_t total, const RunCandidate& c) {
+      Step(done, total, Utf8(a.Relative(c.path)));
+    };
   }
 
   void Clear() {
@@ -76,26 +82,8 @@ class ProgressBar {
 
  private:
   bool on_;
-  std::size_t total_;
   bool drawn_ = false;
   std::chrono::steady_clock::time_point last_{};
-};
-
-// The archive under ROOT: the candidates found and how their paths are named.
-struct Archive {
-  std::string root;     // narrow, as given, with its separator
-  std::string rootKey;  // UTF-8, absolute, with its separator: the index's key prefix
-  std::vector<RunCandidate> candidates;
-  std::vector<FolderProblem> problems;
-
-  std::string Relative(const std::string& narrowPath) const {
-    return narrowPath.substr(root.size());
-  }
-  std::string Key(const RunCandidate& c) const { return rootKey + Utf8(Relative(c.path)); }
-  // A key as the user named the root: the path "as found", UTF-8.
-  std::string Shown(const std::string& key) const {
-    return Utf8(root) + key.substr(rootKey.size());
-  }
 };
 
 // A reason that does not name its file gets the file in front.
@@ -222,62 +210,6 @@ struct UpdateCounts {
   std::size_t unreadable = 0;  // runs that could not be read
 };
 
-// Reads what changed under the archive into the index: files no longer there
-// leave it, a new or changed file (size, time or partner) and one needsRead
-// asks for are read on every core by read(i), stored, and handed to after(i)
-// on this thread.
-void UpdateIndex(RunIndex& index, const Archive& a,
-                 const std::function<bool(const RunCandidate&, const IndexedStamp*)>& needsRead,
-                 const std::function<RunRecord(std::size_t)>& read,
-                 const std::function<void(std::size_t, const RunRecord&)>& after) {
-  std::map<std::string, IndexedStamp> stamps = index.StampsUnder(a.rootKey);
-  std::vector<std::size_t> toRead;
-  std::set<std::string> found;
-  for (std::size_t i = 0; i < a.candidates.size(); ++i) {
-    const RunCandidate& c = a.candidates[i];
-    const std::string key = a.Key(c);
-    found.insert(key);
-    const auto it = stamps.find(key);
-    const IndexedStamp* stamp = nullptr;
-    if (it != stamps.end() && it->second.size == c.size && it->second.modified == c.modified &&
-        it->second.partner == ExtractFileName(c.partner))
-      stamp = &it->second;
-    if (!stamp || needsRead(c, stamp)) toRead.push_back(i);
-  }
-  std::vector<std::string> gone;
-  for (const auto& [key, stamp] : stamps)
-    if (!found.count(key)) gone.push_back(key);
-  stamps.clear();
-  if (!gone.empty()) {
-    index.Begin();
-    for (const std::string& key : gone) index.Remove(key);
-    index.Commit();
-  }
-
-  ProgressBar bar(toRead.size());
-  std::size_t done = 0, pending = 0;
-  bool open = false;
-  ReadInParallel(
-      toRead.size(), ReadingThreads(), [&](std::size_t j) { return read(toRead[j]); },
-      [&](std::size_t j, RunRecord&& record) {
-        const RunCandidate& c = a.candidates[toRead[j]];
-        if (!open) {
-          index.Begin();
-          open = true;
-        }
-        index.Store(a.Key(c), c, record);
-        // Short transactions: another process's update waits a moment at most.
-        if (++pending >= 32) {
-          index.Commit();
-          open = false;
-          pending = 0;
-        }
-        after(toRead[j], record);
-        bar.Step(++done, Utf8(a.Relative(c.path)));
-      });
-  if (open) index.Commit();
-}
-
 // The index at path, or one in memory when that file cannot be used (a
 // notice on standard error says so).
 std::unique_ptr<RunIndex> OpenIndex(const std::string& path) {
@@ -310,7 +242,7 @@ struct ArchiveArgs {
 };
 
 // ROOT as an archive: exit status when it is no folder, else -1.
-int FindArchive(const std::string& rootUtf8, Archive& a) {
+int FindArchive(const std::string& rootUtf8, RunArchive& a) {
   const std::string root = platform::NarrowFromUtf8(rootUtf8);
   std::string whyNot;
   const platform::FileReadStatus lookup = platform::LookUpPath(root, &whyNot);
@@ -329,19 +261,11 @@ int FindArchive(const std::string& rootUtf8, Archive& a) {
     std::cerr << "Not a folder: " << rootUtf8 << " (history and batch read every run under a folder)\n";
     return kExitUsage;
   }
-  a.root = IncludeTrailingSeparator(root);
-  a.rootKey = Utf8(IncludeTrailingSeparator(platform::AbsolutePath(root)));
-  a.candidates = FindRunCandidates(root, a.problems);
+  a = FindRunArchive(root);
   return -1;
 }
 
-std::string IndexPath(const std::string& given) {
-  if (!given.empty()) return platform::NarrowFromUtf8(given);
-  const std::string folder = platform::UserDataFolder();
-  return folder.empty() ? std::string() : folder + kIndexFileName;
-}
-
-void ListProblems(const Archive& a, std::size_t& unreadable) {
+void ListProblems(const RunArchive& a, std::size_t& unreadable) {
   for (const FolderProblem& p : a.problems) {
     std::cerr << "Cannot list the folder " << Utf8(p.folder) << ": " << Utf8(p.reason) << "\n";
     ++unreadable;
@@ -357,7 +281,7 @@ int HistoryUsage() {
 // The key of the run that RUN names: its path as found (or any path to it), or
 // its file name when one run alone has it. Empty, with a message, when none
 // or several.
-std::string BaselineKey(const Archive& a, const std::vector<QcRun>& runs, const std::string& run,
+std::string BaselineKey(const RunArchive& a, const std::vector<QcRun>& runs, const std::string& run,
                         const std::string& root) {
   const std::string absolute = Utf8(platform::AbsolutePath(platform::NarrowFromUtf8(run)));
   std::vector<std::string> named;
@@ -376,7 +300,7 @@ std::string BaselineKey(const Archive& a, const std::vector<QcRun>& runs, const 
 }
 
 // The archive's quality control settings and each series' baseline.
-ordered_json QcJson(const QcEvaluation& qc, const QcOptions& options, const Archive& a) {
+ordered_json QcJson(const QcEvaluation& qc, const QcOptions& options, const RunArchive& a) {
   ordered_json series = ordered_json::array();
   for (const QcSeries& s : qc.series)
     series.push_back({{"control", s.control},
@@ -445,9 +369,9 @@ int RunHistory(const std::vector<std::string>& args) {
     }
   }
 
-  Archive archive;
+  RunArchive archive;
   if (const int status = FindArchive(root, archive); status >= 0) return status;
-  const std::string indexPath = IndexPath(indexGiven);
+  const std::string indexPath = RunIndexPath(indexGiven);
   std::unique_ptr<RunIndex> index =
       indexPath.empty() ? RunIndex::OpenInMemory() : OpenIndex(indexPath);
   bool inMemory = indexPath.empty();
@@ -461,10 +385,12 @@ int RunHistory(const std::vector<std::string>& args) {
   for (int attempt = 0;; ++attempt) {
     try {
       counts = {};
+      ProgressBar bar;
       UpdateIndex(
           *index, archive, [](const RunCandidate&, const IndexedStamp*) { return false; },
           [&](std::size_t i) { return ReadRunRecord(archive.candidates[i]); },
-          [&](std::size_t, const RunRecord&) { ++counts.readNow; });
+          [&](std::size_t, const RunRecord&) { ++counts.readNow; }, bar.Follow(archive));
+      bar.Clear();
       // Every run first: quality control looks across them all.
       std::vector<QcRun> runs;
       index->ForEachRunUnder(archive.rootKey, [&](const std::string& key, const RunRecord& r) {
@@ -592,7 +518,7 @@ std::string ShortRunName(const RunCandidate& c) {
 // the run's name; where two runs of a folder share that name (a CFX96 run
 // exported as .xlsx and .xls, a workbook named like a CFX96 run), each takes
 // its whole file name instead.
-std::vector<std::string> OutputBases(const Archive& a, const std::string& outRoot) {
+std::vector<std::string> OutputBases(const RunArchive& a, const std::string& outRoot) {
   std::vector<std::string> shortKeys;
   std::map<std::string, int> uses;
   for (const RunCandidate& c : a.candidates) {
@@ -655,7 +581,7 @@ int RunBatch(const std::vector<std::string>& args) {
 #endif
   if (!pdf && !csv && !json) pdf = kHavePdf, csv = json = true;
 
-  Archive archive;
+  RunArchive archive;
   if (const int status = FindArchive(root, archive); status >= 0) return status;
   const std::string outNarrow = platform::NarrowFromUtf8(outDir);
   const std::string outRoot = IncludeTrailingSeparator(outNarrow);
@@ -748,19 +674,21 @@ int RunBatch(const std::vector<std::string>& args) {
     outcome = BatchOutcome();
   };
 
-  const std::string indexPath = IndexPath(indexGiven);
+  const std::string indexPath = RunIndexPath(indexGiven);
   std::unique_ptr<RunIndex> index =
       indexPath.empty() ? RunIndex::OpenInMemory() : OpenIndex(indexPath);
   bool inMemory = indexPath.empty();
   std::size_t runs = 0, unreadable = 0;
   for (int attempt = 0;; ++attempt) {
     try {
+      ProgressBar bar;
       UpdateIndex(
           *index, archive,
           [&](const RunCandidate& c, const IndexedStamp* stamp) {
             return stamp->status == RunStatus::kRun && !due(position.at(&c)).empty();
           },
-          read, after);
+          read, after, bar.Follow(archive));
+      bar.Clear();
       runs = unreadable = 0;
       index->ForEachRunUnder(archive.rootKey,
                              [&](const std::string&, const RunRecord&) { ++runs; });

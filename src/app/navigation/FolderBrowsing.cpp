@@ -56,6 +56,8 @@ void TF_MAIN::OpenResultRoot(const QString& folder) {
   shtv1_->SetRoot(folder, true);
 }
 
+QString TF_MAIN::ResultRoot() const { return shtv1_->RootPath(); }
+
 void TF_MAIN::FillRecentMenu(QMenu* menu) {
   menu->clear();
   for (const std::string& root : settings_.RecentRoots) {

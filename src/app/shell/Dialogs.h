@@ -5,6 +5,7 @@
 #include <optional>
 
 class QFileDialog;
+class QPrinter;
 class QWidget;
 
 namespace veldra::app {
@@ -36,6 +37,15 @@ class Dialogs {
   // A question with Yes and No, No the default: true for Yes. The platform's
   // message box unless a test answers.
   virtual bool AskYesNo(QWidget* parent, const QString& title, const QString& text);
+
+  // A line of text the user types (a reason): nothing when the user cancels.
+  // The platform's input dialog unless a test answers.
+  virtual std::optional<QString> AskText(QWidget* parent, const QString& title,
+                                         const QString& label);
+
+  // The print dialog for printer: true when the user chose to print (the
+  // printer then set up as chosen). The platform's dialog unless a test answers.
+  virtual bool SetUpPrinter(QWidget* parent, QPrinter& printer);
 };
 
 // The dialogs in use: the platform's, unless a DialogsOverride is alive.

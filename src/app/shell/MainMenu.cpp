@@ -49,6 +49,7 @@ void TF_MAIN::BuildMenu() {
   recent->setObjectName("RECENT");
   recent->menuAction()->setObjectName("RECENT");
   connect(recent, &QMenu::aboutToShow, this, [this, recent] { FillRecentMenu(recent); });
+  QAction* history = Entry(file, "HISTORY", "HISTORY");
   Separator(file, "PRINT1");
   QAction* print = Entry(file, "PRINT", "PRINT");
   QAction* pdf = Entry(file, "PDF", "SAVE AS PDF");
@@ -79,6 +80,7 @@ void TF_MAIN::BuildMenu() {
 
   connect(open, &QAction::triggered, this, Guarded([this](bool) { N2Click(); }));
   connect(path, &QAction::triggered, this, Guarded([this](bool) { N4Click(); }));
+  connect(history, &QAction::triggered, this, Guarded([this](bool) { HISTORYClick(); }));
   connect(exportPath, &QAction::triggered, this, Guarded([this](bool) { EXPORT3Click(); }));
   connect(print, &QAction::triggered, this, Guarded([this](bool) { PRINTClick(); }));
   connect(pdf, &QAction::triggered, this, Guarded([this](bool) { PDFClick(); }));

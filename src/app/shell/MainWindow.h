@@ -69,6 +69,13 @@ class TF_MAIN : public QMainWindow {
   // the tree show it, and it becomes the newest recent root.
   void OpenResultRoot(const QString& folder);
   void EXPORT3Click();
+  // FILE > HISTORY (src/app/history/HistoryWindow.cpp): the history window of
+  // the result root, not modal.
+  void HISTORYClick();
+  // Opens a run the history window names (its path) as a drop would.
+  void OpenHistoryRun(const QString& path);
+  // The result root: the folder tree's root.
+  QString ResultRoot() const;
   // A right click on the tree: the item it applies to and where the menu goes.
   void shtv1MouseUp(const QString& path, const QPoint& globalPos);
   void nmpOpenClick();

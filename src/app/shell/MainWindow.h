@@ -46,7 +46,11 @@ class TF_MAIN : public QMainWindow {
   ViewerData& data() { return data_; }
   TGlobalVar& settings() { return settings_; }
 
-  // --- handlers ---
+  // TF_MAIN's methods are grouped by the file that defines them;
+  // docs/glossary.md says what each classic name is.
+
+  // --- src/app/shell/MainWindow.cpp: the show sequence, the instrument, HELP,
+  // the clearing steps of an instrument change, the views' updates ---
   void FormShow();
   void cmbxINMChange();
   void AC1Click() { EquipmentClick(0); }
@@ -55,7 +59,18 @@ class TF_MAIN : public QMainWindow {
   void Debug1Click();
   void VERSION1Click();
   void CLOSE1Click();
-  // --- folder browsing ---
+  void ClearResultList();
+  void ClearPlateMap();
+  void ClearChartSeries();
+  // Updates the views that show what changed.
+  void ApplyChanges(Changes changes);
+  // The run strip above the result list, from the result table.
+  void ShowRunStrip();
+  // The window title: the file of the shown run, then the program's name.
+  void ShowWindowTitle();
+
+  // --- src/app/navigation/FolderBrowsing.cpp: the result root, the tree, the
+  // result-set list, drops and command lines ---
   void shtv1Change(const QString& path);
   void shtv1DblClick(const QString& path);
   void pnPathDblClick();
@@ -68,14 +83,9 @@ class TF_MAIN : public QMainWindow {
   // Makes folder the result root: the path panel, the result-set list and
   // the tree show it, and it becomes the newest recent root.
   void OpenResultRoot(const QString& folder);
-  void EXPORT3Click();
-  // FILE > HISTORY (src/app/history/HistoryWindow.cpp): the history window of
-  // the result root, not modal.
-  void HISTORYClick();
-  // Opens a run the history window names (its path) as a drop would.
-  void OpenHistoryRun(const QString& path);
   // The result root: the folder tree's root.
   QString ResultRoot() const;
+  void EXPORT3Click();
   // A right click on the tree: the item it applies to and where the menu goes.
   void shtv1MouseUp(const QString& path, const QPoint& globalPos);
   void nmpOpenClick();
@@ -83,11 +93,6 @@ class TF_MAIN : public QMainWindow {
   // the CFX96 import opens the run of its Summary, whatever instrument is
   // chosen, as "열기" does.
   void gdListDblClick(int row);
-  // "Saved 96 rows to <path>" on the message line after an export.
-  void ShowSaved(int rows, const std::string& path);
-  // Before an output of a run that is not the assay's: asks (No by default)
-  // whether to go on; true for a run that matches.
-  bool ConfirmOutput(const char* title, const char* anyway);
   void RefreshTreeClick();
   // The folder picker: on confirmation `path` becomes the chosen folder with
   // its trailing separator and the result is true.
@@ -104,27 +109,35 @@ class TF_MAIN : public QMainWindow {
   void TakeRequestOfAnotherStart(const ViewerArguments& request);
   QString popupPath() const { return popupPath_; }
 
-  // --- output ---
-  // The exports (src/app/output/OutputButtons.cpp): a save dialog made for the
-  // call, then the all-or-nothing write. EXPORTClick is FILE > EXPORT.
+  // --- src/app/history/HistoryWindow.cpp ---
+  // FILE > HISTORY: the history window of the result root, not modal.
+  void HISTORYClick();
+  // Opens a run the history window names (its path) as a drop would.
+  void OpenHistoryRun(const QString& path);
+
+  // --- src/app/output/OutputButtons.cpp: the exports ---
+  // A save dialog made for the call, then the all-or-nothing write.
+  // EXPORTClick is FILE > EXPORT.
   void btnCSVClick();
   void btnXLSClick();
   void EXPORTClick() { btnXLSClick(); }
-  // The printed report (src/app/output/PrintReport.cpp): the print command
-  // copies the table into the report form F_Print (a TF_Print child of the
-  // window, made by the first print command) and shows its preview; PRINTClick
-  // is FILE > PRINT. PDFClick (FILE > SAVE AS PDF) writes the same report as a
-  // PDF file.
+  // "Saved 96 rows to <path>" on the message line after an export.
+  void ShowSaved(int rows, const std::string& path);
+  // Before an output of a run that is not the assay's: asks (No by default)
+  // whether to go on; true for a run that matches.
+  bool ConfirmOutput(const char* title, const char* anyway);
+
+  // --- src/app/output/PrintReport.cpp: the printed report ---
+  // The print command copies the table into the report form F_Print (a
+  // TF_Print child of the window, made by the first print command) and shows
+  // its preview; PRINTClick is FILE > PRINT. PDFClick (FILE > SAVE AS PDF)
+  // writes the same report as a PDF file.
   void btnPrintClick();
   void PRINTClick() { btnPrintClick(); }
   void PDFClick();
 
-  // --- the clearing steps of an instrument change ---
-  void ClearResultList();
-  void ClearPlateMap();
-  void ClearChartSeries();
-
-  // --- result views ---
+  // --- src/app/views/ResultViews.cpp: the result list, the plate map, the
+  // raw rows ---
   // The result list gdIf: the font colour and the alignment of a cell, a
   // click on a cell (row 0 the header), a move of the current cell (by mouse,
   // by keyboard or set by the program) and a change of the selected rows.
@@ -144,24 +157,17 @@ class TF_MAIN : public QMainWindow {
   void ShowResultListState();
   // The sort indicator of the list's header, from gdIfState, or none.
   void ShowSortIndicator(bool shown);
-  // --- end of result views ---
-
-  // Updates the views that show what changed.
-  void ApplyChanges(Changes changes);
-  // The run strip above the result list, from the result table.
-  void ShowRunStrip();
-  // The window title: the file of the shown run, then the program's name.
-  void ShowWindowTitle();
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
+  void showEvent(QShowEvent* event) override;           // MainWindow.cpp
+  void dragEnterEvent(QDragEnterEvent* event) override;  // FolderBrowsing.cpp
+  void dropEvent(QDropEvent* event) override;            // FolderBrowsing.cpp
 
  private:
-  void BuildMenu();
+  void BuildMenu();  // MainMenu.cpp
+  QWidget* BuildOutputButtons(QWidget* parent);  // OutputButtons.cpp
+  // The rest: MainWindow.cpp, but where named.
   QWidget* BuildHeaderStrip();
-  QWidget* BuildOutputButtons(QWidget* parent);
   QWidget* BuildInstrumentGroup(QWidget* parent);
   QWidget* BuildCounterStrip(QWidget* parent);
   QWidget* BuildBanner(QWidget* parent);
@@ -202,6 +208,7 @@ class TF_MAIN : public QMainWindow {
   QString popupPath_;        // the item the popup menu was opened for
   QString lastBrowsedFolder_;  // where FILE > PATH's browser opens next
   ViewerArguments startupRequest_;
+  // FolderBrowsing.cpp: the command line's and a second start's requests.
   void RunStartupRequest();
   void RunRequest(const ViewerArguments& request);
   void OpenNamedItems(const QStringList& paths, const char* howNamed);

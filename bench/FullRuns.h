@@ -1,5 +1,5 @@
 // The full-plate runs the benchmarks open: the folder named by VELDRA_BENCH_RUNS
-// (made by tests/fixtures/make_run_fixtures.py --full; bench/compare_import.sh
+// (made by tools/make_run_fixtures.py --full; bench/compare_import.sh
 // passes the folder its peers read), else made once by the fixture generator
 // into a temporary folder that is removed at exit; empty when it cannot be made.
 #pragma once
@@ -29,7 +29,7 @@ class FullRunsFolder {
         fs::temp_directory_path() / ("veldra-bench-runs-" + std::to_string(::getpid()));
     fs::remove_all(out);
     const std::string cmd = "/usr/bin/python3 '" VELDRA_SOURCE_DIR
-                            "/tests/fixtures/make_run_fixtures.py' '" +
+                            "/tools/make_run_fixtures.py' '" +
                             out.string() + "' --full > /dev/null 2>&1";
     if (std::system(cmd.c_str()) == 0)
       dir_ = out;

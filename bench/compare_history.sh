@@ -28,6 +28,6 @@ sheetjs_setup
 
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
-/usr/bin/python3 "$REPO/tests/fixtures/make_run_fixtures.py" "$scratch/generated" --full > /dev/null
+/usr/bin/python3 "$REPO/tools/make_run_fixtures.py" "$scratch/generated" --full > /dev/null
 /usr/bin/python3 "$REPO/bench/peers/history_bench.py" "$cli" "$bench" "$scratch/generated" \
   "$scratch" "$archive_runs" "${SHEETJS_ARGS[@]}"

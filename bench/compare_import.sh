@@ -6,7 +6,7 @@
 # cannot open .xls, and refuses the CFX .xlsx part names: the script says why and
 # also times it on a repackaged copy) and SheetJS (displayed texts .w; when node
 # and npm are present, npm package xlsx installed once into BUILD_DIR/bench-peers/).
-# The runs come from tests/fixtures/make_run_fixtures.py --full into a scratch
+# The runs come from tools/make_run_fixtures.py --full into a scratch
 # folder; veldra_bench opens that very folder (VELDRA_BENCH_RUNS).
 # Prints each side's median, peer / veldra ratios and a pass/fail line against
 # the goal "under 10 ms per instrument"; --runs N repeats the whole comparison.
@@ -27,7 +27,7 @@ sheetjs_setup
 
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/veldra-compare-import.XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT
-/usr/bin/python3 "$REPO/tests/fixtures/make_run_fixtures.py" "$scratch/runs" --full > /dev/null ||
+/usr/bin/python3 "$REPO/tools/make_run_fixtures.py" "$scratch/runs" --full > /dev/null ||
   die "the fixture generator failed"
 
 /usr/bin/python3 -u "$REPO/bench/peers/compare.py" import --bench "$bench" --runs "$RUNS" \

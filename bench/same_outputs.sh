@@ -21,9 +21,9 @@ mkdir -p "$scratch/in/xls" "$scratch/in/xlsx" "$scratch/in/runs" "$scratch/in/fu
          "$scratch/in/demo" "$scratch/out"
 /usr/bin/python3 tests/fixtures/make_xls_fixtures.py "$scratch/in/xls" > /dev/null
 /usr/bin/python3 tests/fixtures/make_xlsx_fixtures.py "$scratch/in/xlsx" > /dev/null
-/usr/bin/python3 tests/fixtures/make_run_fixtures.py "$scratch/in/runs" > /dev/null
-/usr/bin/python3 tests/fixtures/make_run_fixtures.py "$scratch/in/full" --full > /dev/null
-/usr/bin/python3 tests/fixtures/make_run_fixtures.py "$scratch/in/demo" --demo > /dev/null
+/usr/bin/python3 tools/make_run_fixtures.py "$scratch/in/runs" > /dev/null
+/usr/bin/python3 tools/make_run_fixtures.py "$scratch/in/full" --full > /dev/null
+/usr/bin/python3 tools/make_run_fixtures.py "$scratch/in/demo" --demo > /dev/null
 
 roots=("$scratch/in")
 [ -d ../shared ] && roots+=("$(realpath ../shared)")

@@ -2,7 +2,7 @@
 # start of veldra-viewer roots its folder tree at (the program finds them in
 # the build tree or, installed, in its share folder), once.
 #   DEMO_DIR   folder of demonstration runs
-#   GENERATOR  the run fixture generator (may be missing), PYTHON its interpreter
+#   GENERATOR  the run generator tools/make_run_fixtures.py (may be missing), PYTHON its interpreter
 set(stamp "${DEMO_DIR}.generated")
 if(NOT EXISTS "${stamp}")
   file(MAKE_DIRECTORY "${DEMO_DIR}")

@@ -15,7 +15,7 @@ namespace veldra::apptest {
 
 bool MakeDemoRuns(const QString& folder) {
   return QProcess::execute("/usr/bin/python3",
-                           {VELDRA_SOURCE_DIR "/tests/fixtures/make_run_fixtures.py", folder,
+                           {VELDRA_SOURCE_DIR "/tools/make_run_fixtures.py", folder,
                             "--demo"}) == 0;
 }
 

@@ -63,7 +63,7 @@ class AssayViewTest : public QObject {
 void AssayViewTest::initTestCase() {
   QVERIFY(runs_.isValid() && exports_.isValid());
   const int made = QProcess::execute(
-      "/usr/bin/python3", {VELDRA_SOURCE_DIR "/tests/fixtures/make_run_fixtures.py", runs_.path()});
+      "/usr/bin/python3", {VELDRA_SOURCE_DIR "/tools/make_run_fixtures.py", runs_.path()});
   VELDRA_QNEEDS(made == 0, "fixture runs unavailable (python3 + xlwt + openpyxl)");
   folder_.WriteReferenceTable(1);
   folder_.WriteSettings({"[INST]", "CODE=0", "[PATH]", "XLSX=" + runs_.path(),

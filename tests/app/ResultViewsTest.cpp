@@ -65,7 +65,7 @@ class ResultViewsTest : public QObject {
 void ResultViewsTest::initTestCase() {
   QVERIFY(runs_.isValid());
   const int made = QProcess::execute(
-      "/usr/bin/python3", {VELDRA_SOURCE_DIR "/tests/fixtures/make_run_fixtures.py", runs_.path()});
+      "/usr/bin/python3", {VELDRA_SOURCE_DIR "/tools/make_run_fixtures.py", runs_.path()});
   if (made != 0) {
     if (qEnvironmentVariableIsSet("VELDRA_REQUIRE_FIXTURES"))
       QFAIL("the fixture runs could not be made");
@@ -303,7 +303,7 @@ void ResultViewsTest::ListLooks() {
   QCOMPARE(gdRaw->palette().color(QPalette::Base), QColor(223, 237, 253));
 }
 
-// The test runs' planted curve faults (tests/fixtures/make_run_fixtures.py):
+// The test runs' planted curve faults (tools/make_run_fixtures.py):
 // A05's RdRp drifts to a late Cq. Its Cq cell carries the mark and says why,
 // the Result cell's tooltip and Shift+F1 end with the reason, and the chart
 // dashes that curve alone; a clean row has none of it.

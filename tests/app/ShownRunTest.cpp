@@ -70,7 +70,7 @@ class ShownRunTest : public QObject {
 void ShownRunTest::initTestCase() {
   QVERIFY(runs_.isValid() && exports_.isValid());
   const int made = QProcess::execute(
-      "/usr/bin/python3", {VELDRA_SOURCE_DIR "/tests/fixtures/make_run_fixtures.py", runs_.path()});
+      "/usr/bin/python3", {VELDRA_SOURCE_DIR "/tools/make_run_fixtures.py", runs_.path()});
   VELDRA_QNEEDS(made == 0, "fixture runs unavailable (python3 + xlwt + openpyxl)");
   folder_.WriteReferenceTable(1);
   folder_.WriteSettings({"[INST]", "CODE=1", "[PATH]", "XLSX=" + runs_.path(),

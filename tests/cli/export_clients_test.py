@@ -90,7 +90,7 @@ def main():
     with tempfile.TemporaryDirectory() as scratch:
         fixtures = os.path.join(scratch, "fixtures")
         demo = os.path.join(scratch, "demo")
-        generator = os.path.join(source, "tests/fixtures/make_run_fixtures.py")
+        generator = os.path.join(source, "tools/make_run_fixtures.py")
         for out, extra in ((fixtures, []), (demo, ["--demo"])):
             made = subprocess.run(["/usr/bin/python3", generator, out] + extra,
                                   capture_output=True)

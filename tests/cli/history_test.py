@@ -4,7 +4,7 @@
     history_test.py VELDRA_CLI SOURCE_DIR SHARED_DIR
 
 The archive holds the test fixture runs and the demonstration runs (made by
-tests/fixtures/make_run_fixtures.py). Every run's history row is checked
+tools/make_run_fixtures.py). Every run's history row is checked
 against `veldra-cli open --json` of the same run; then the index is reused,
 updated, damaged, locked and shared by two processes at once, and batch
 writes, keeps and rewrites each run's outputs. The index is always a file in
@@ -98,7 +98,7 @@ def CheckAgainstOpen(check, cli, run):
 
 
 def MakeArchive(source, root):
-    generator = os.path.join(source, "tests/fixtures/make_run_fixtures.py")
+    generator = os.path.join(source, "tools/make_run_fixtures.py")
     for args in ([os.path.join(root, "tests")], [os.path.join(root, "demo"), "--demo"]):
         p = subprocess.run(["/usr/bin/python3", generator] + args, capture_output=True)
         if p.returncode != 0:
@@ -337,7 +337,7 @@ QC_FAILED = 22
 
 
 def MakeQcArchive(source, root):
-    sys.path.insert(0, os.path.join(source, "tests", "fixtures"))
+    sys.path.insert(0, os.path.join(source, "tools"))
     import make_run_fixtures as fixtures
     import datetime
     import random

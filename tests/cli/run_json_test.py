@@ -5,7 +5,7 @@ field against the CSV the same command writes for the same run.
     run_json_test.py VELDRA_CLI SOURCE_DIR
 
 Opens the test fixture runs and the demonstration runs (made by
-tests/fixtures/make_run_fixtures.py in a scratch folder). Exits 77 (skipped)
+tools/make_run_fixtures.py in a scratch folder). Exits 77 (skipped)
 when the runs cannot be made, unless VELDRA_REQUIRE_FIXTURES is set.
 """
 
@@ -189,7 +189,7 @@ def CheckRun(check, cli, instrument, path, scratch):
 
 def main():
     cli, source = sys.argv[1], sys.argv[2]
-    generator = os.path.join(source, "tests/fixtures/make_run_fixtures.py")
+    generator = os.path.join(source, "tools/make_run_fixtures.py")
     check = Checker()
     with tempfile.TemporaryDirectory() as scratch:
         fixtures = os.path.join(scratch, "fixtures")

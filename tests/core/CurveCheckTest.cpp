@@ -142,7 +142,7 @@ TEST(CurveCheck, ACurveWithoutPointsOrWithTooFewIsNoCurve) {
 }
 
 // The test runs follow their Cqs except for the faults the fixture generator
-// plants (PLANTED_FAULTS in tests/fixtures/make_run_fixtures.py): each gets
+// plants (PLANTED_FAULTS in tools/make_run_fixtures.py): each gets
 // its word, and no other curve is flagged. The list marks those Cq cells, the
 // chart dashes those series, the Result tooltip and the report say so.
 TEST(CurveCheck, ThePlantedFaultsOfBothFamiliesAndNoOtherCurve) {

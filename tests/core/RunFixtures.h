@@ -25,7 +25,7 @@ inline const std::filesystem::path& RunFixtures() {
     if (const char* made = std::getenv("VELDRA_RUN_FIXTURES"); made && *made) return made;
     const auto out = folder.File("runs");
     const std::string cmd = "/usr/bin/python3 '" VELDRA_SOURCE_DIR
-                            "/tests/fixtures/make_run_fixtures.py' '" +
+                            "/tools/make_run_fixtures.py' '" +
                             out.string() + "' > /dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0) return std::filesystem::path();
     return out;

@@ -34,7 +34,7 @@ wineboot -i >/dev/null 2>&1
 wineserver -w
 
 step "run fixtures (made on Linux)"
-/usr/bin/python3 "$here/tests/fixtures/make_run_fixtures.py" "$scratch/fixtures" >/dev/null
+/usr/bin/python3 "$here/tools/make_run_fixtures.py" "$scratch/fixtures" >/dev/null
 korean=$(/usr/bin/python3 "$here/tests/windows/make_korean_run.py" \
            "$build/demo-runs/CFX96 2024-05-20" "$scratch")
 

@@ -4,7 +4,8 @@
 // the drawing changes; the build uses the committed icon.
 //   g++ -std=c++20 -fPIC tools/make_windows_icon.cpp -o make_windows_icon \
 //       $(pkg-config --cflags --libs Qt6Gui Qt6Svg)
-//   QT_QPA_PLATFORM=offscreen ./make_windows_icon packaging/veldra-viewer.svg packaging/veldra-viewer.ico
+//   QT_QPA_PLATFORM=offscreen ./make_windows_icon packaging/veldra-viewer.svg
+//   packaging/veldra-viewer.ico
 #include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
@@ -12,7 +13,6 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QtEndian>
-
 #include <cstdio>
 #include <vector>
 
@@ -44,8 +44,14 @@ int main(int argc, char** argv) {
   }
   // ICONDIR, then one ICONDIRENTRY per image, then the images.
   QByteArray ico;
-  auto u16 = [&](quint16 v) { v = qToLittleEndian(v); ico.append(reinterpret_cast<char*>(&v), 2); };
-  auto u32 = [&](quint32 v) { v = qToLittleEndian(v); ico.append(reinterpret_cast<char*>(&v), 4); };
+  auto u16 = [&](quint16 v) {
+    v = qToLittleEndian(v);
+    ico.append(reinterpret_cast<char*>(&v), 2);
+  };
+  auto u32 = [&](quint32 v) {
+    v = qToLittleEndian(v);
+    ico.append(reinterpret_cast<char*>(&v), 4);
+  };
   u16(0);
   u16(1);
   u16(static_cast<quint16>(sizes.size()));

@@ -37,8 +37,8 @@ void MakeIndex(const std::string& path, const std::string& rootKey, int runs) {
   for (int i = 0; i < runs; ++i) {
     char name[32], date[32];
     std::snprintf(name, sizeof name, "run-%04d.xls", i + 1);
-    std::snprintf(date, sizeof date, "%04d-%02d-%02dT%02d:%02d:00", 2021 + i / 336, 1 + (i / 28) % 12,
-                  1 + i % 28, 8 + i % 9, i % 60);
+    std::snprintf(date, sizeof date, "%04d-%02d-%02dT%02d:%02d:00", 2021 + i / 336,
+                  1 + (i / 28) % 12, 1 + i % 28, 8 + i % 9, i % 60);
     RunCandidate c;
     c.kind = RunCandidate::Kind::kAbWorkbook;
     c.path = name;
@@ -126,9 +126,10 @@ int main(int argc, char** argv) {
   std::vector<double> sorted = ms;
   std::sort(sorted.begin(), sorted.end());
   const double median = sorted[sorted.size() / 2];
-  std::printf("history window, %d runs in the index (%zu shown): table and chart filled in "
-              "%.0f ms (median of %d; min %.0f, max %.0f)\n",
-              runs, shownRuns, median, repetitions, sorted.front(), sorted.back());
+  std::printf(
+      "history window, %d runs in the index (%zu shown): table and chart filled in "
+      "%.0f ms (median of %d; min %.0f, max %.0f)\n",
+      runs, shownRuns, median, repetitions, sorted.front(), sorted.back());
   const bool pass = median < 1000.0 && shownRuns == std::size_t(runs);
   std::printf("%s: under 1 s\n", pass ? "PASS" : "FAIL");
   return pass ? 0 : 1;

@@ -14,11 +14,11 @@
 #include "app/shell/InstanceChannel.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/SignalBridge.h"
-#include "qt/CoreQt.h"
 #include "core/settings/GlobalVar.h"
 #include "platform/ExecutablePath.h"
 #include "platform/MemoryReuse.h"
 #include "platform/SingleInstance.h"
+#include "qt/CoreQt.h"
 
 namespace {
 constexpr char kInstanceMarker[] = "QUILLAN";

@@ -4,10 +4,9 @@
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <unordered_map>
-
-#include <nlohmann/json.hpp>
 
 #include "cli/Commands.h"
 #include "cli/RunJson.h"
@@ -40,7 +39,9 @@ using nlohmann::ordered_json;
 
 constexpr const char* kTargets[3] = {"RdRp", "E", "IC"};
 
-std::string Utf8(const std::string& narrow) { return platform::Utf8FromNarrow(narrow); }
+std::string Utf8(const std::string& narrow) {
+  return platform::Utf8FromNarrow(narrow);
+}
 
 // "runs done / found, the run being read" on standard error, only when that is
 // a terminal, redrawn at most ten times a second and wiped at the end.
@@ -106,8 +107,9 @@ std::vector<const ControlWell*> FailedControls(const RunRecord& r) {
   std::vector<const ControlWell*> failed;
   for (const ControlWell& c : r.controls)
     if (c.result != kValid) failed.push_back(&c);
-  std::stable_sort(failed.begin(), failed.end(),
-                   [](const ControlWell* a, const ControlWell* b) { return a->tableRow < b->tableRow; });
+  std::stable_sort(failed.begin(), failed.end(), [](const ControlWell* a, const ControlWell* b) {
+    return a->tableRow < b->tableRow;
+  });
   return failed;
 }
 
@@ -121,7 +123,8 @@ ordered_json RunQcJson(const QcEvaluation& qc, std::size_t run, bool controlsFai
   for (const QcSeries& s : qc.series)
     for (const QcPoint& p : s.points)
       if (p.run == run && p.excluded)
-        excluded.push_back({{"control", s.control}, {"target", s.target}, {"reason", p.excludedReason}});
+        excluded.push_back(
+            {{"control", s.control}, {"target", s.target}, {"reason", p.excludedReason}});
   return {{"violations", violations}, {"controlsFailed", controlsFailed}, {"excluded", excluded}};
 }
 
@@ -132,7 +135,8 @@ ordered_json HistoryRunJson(const std::string& path, const RunRecord& r) {
   ordered_json controlCq = ordered_json::array();
   for (const ControlWell& c : r.controls) {
     ordered_json cq = ordered_json::object();
-    for (int t = 0; t < 3; ++t) cq[kTargets[t]] = {{"text", c.cqText[t]}, {"number", Number(c.cq[t])}};
+    for (int t = 0; t < 3; ++t)
+      cq[kTargets[t]] = {{"text", c.cqText[t]}, {"number", Number(c.cq[t])}};
     controlCq.push_back({{"well", c.well},
                          {"kind", c.positive ? "PC" : "NC"},
                          {"sample", c.sample},
@@ -155,7 +159,8 @@ ordered_json HistoryRunJson(const std::string& path, const RunRecord& r) {
         {"invalid", r.invalid},
         {"negativeControls", r.negativeControls},
         {"positiveControls", r.positiveControls}}},
-      {"controls", {{"passed", r.controlsPassed}, {"sentence", r.controlsSentence}, {"failed", failed}}},
+      {"controls",
+       {{"passed", r.controlsPassed}, {"sentence", r.controlsSentence}, {"failed", failed}}},
       {"controlCq", controlCq},
       {"medianIcCq", Number(r.medianIcCq)},
   };
@@ -184,18 +189,31 @@ std::string HistoryCsvLine(const std::string& path, const RunRecord& r,
     if (!cq.empty()) cq += "; ";
     cq += c.well + " " + (c.positive ? "PC" : "NC") + ":";
     for (int t = 0; t < 3; ++t)
-      cq += std::string(t ? ", " : " ") + kTargets[t] + " " + (c.cqText[t].empty() ? "-" : c.cqText[t]);
+      cq += std::string(t ? ", " : " ") + kTargets[t] + " " +
+            (c.cqText[t].empty() ? "-" : c.cqText[t]);
   }
   std::string line;
   bool first = true;
-  for (const std::string& v :
-       {path, r.fileName, r.family, r.instrument, r.date,
-        std::string(r.dateFromExport ? "export" : "file"), r.dateText, std::to_string(r.wells),
-        std::to_string(r.positive), std::to_string(r.negative), std::to_string(r.inconclusive),
-        std::to_string(r.invalid), std::to_string(r.negativeControls),
-        std::to_string(r.positiveControls), std::string(r.controlsPassed ? "true" : "false"),
-        r.controlsSentence, failed, cq,
-        r.medianIcCq ? NumberText(*r.medianIcCq) : std::string(), ViolationsText(violations)}) {
+  for (const std::string& v : {path,
+                               r.fileName,
+                               r.family,
+                               r.instrument,
+                               r.date,
+                               std::string(r.dateFromExport ? "export" : "file"),
+                               r.dateText,
+                               std::to_string(r.wells),
+                               std::to_string(r.positive),
+                               std::to_string(r.negative),
+                               std::to_string(r.inconclusive),
+                               std::to_string(r.invalid),
+                               std::to_string(r.negativeControls),
+                               std::to_string(r.positiveControls),
+                               std::string(r.controlsPassed ? "true" : "false"),
+                               r.controlsSentence,
+                               failed,
+                               cq,
+                               r.medianIcCq ? NumberText(*r.medianIcCq) : std::string(),
+                               ViolationsText(violations)}) {
     if (!first) line += ',';
     first = false;
     line += CsvValue(v);
@@ -258,7 +276,8 @@ int FindArchive(const std::string& rootUtf8, RunArchive& a) {
     return kExitFileError;
   }
   if (!platform::IsExistingFolder(root)) {
-    std::cerr << "Not a folder: " << rootUtf8 << " (history and batch read every run under a folder)\n";
+    std::cerr << "Not a folder: " << rootUtf8
+              << " (history and batch read every run under a folder)\n";
     return kExitUsage;
   }
   a = FindRunArchive(root);
@@ -309,7 +328,8 @@ ordered_json QcJson(const QcEvaluation& qc, const QcOptions& options, const RunA
                       {"mean", Number(s.mean)},
                       {"sd", Number(s.sd)}});
   const bool started = !options.baselineStart.empty() && !qc.baselineStartMissing;
-  return {{"baselineStart", started ? ordered_json(a.Shown(options.baselineStart)) : ordered_json(nullptr)},
+  return {{"baselineStart",
+           started ? ordered_json(a.Shown(options.baselineStart)) : ordered_json(nullptr)},
           {"baselineRuns", std::max(options.baselineRuns, 2)},
           {"series", series}};
 }
@@ -412,7 +432,8 @@ int RunHistory(const std::vector<std::string>& args) {
       // The documents: streamed to standard output, or made whole for a file.
       csv = kCsvHeader;
       json = "{\n  \"format\": \"veldra-history\",\n  \"version\": 1,\n  \"root\": " +
-             ordered_json(root).dump(-1, ' ', false, ordered_json::error_handler_t::replace) + ",\n  \"runs\": [";
+             ordered_json(root).dump(-1, ' ', false, ordered_json::error_handler_t::replace) +
+             ",\n  \"runs\": [";
       const bool csvOut = haveCsv && csvPath == "-", jsonOut = haveJson && jsonPath == "-";
       auto flush = [&] {
         written = written || csvOut || jsonOut;
@@ -528,8 +549,8 @@ std::vector<std::string> OutputBases(const RunArchive& a, const std::string& out
   }
   std::vector<std::string> bases;
   for (std::size_t i = 0; i < a.candidates.size(); ++i)
-    bases.push_back(outRoot + (uses[shortKeys[i]] > 1 ? a.Relative(a.candidates[i].path)
-                                                      : shortKeys[i]));
+    bases.push_back(outRoot +
+                    (uses[shortKeys[i]] > 1 ? a.Relative(a.candidates[i].path) : shortKeys[i]));
   return bases;
 }
 
@@ -575,7 +596,8 @@ int RunBatch(const std::vector<std::string>& args) {
 #else
   constexpr bool kHavePdf = false;
   if (pdf) {
-    std::cerr << "This veldra-cli was built without the report painter (Qt); --pdf is not available\n";
+    std::cerr
+        << "This veldra-cli was built without the report painter (Qt); --pdf is not available\n";
     return kExitUsage;
   }
 #endif
@@ -616,8 +638,7 @@ int RunBatch(const std::vector<std::string>& args) {
   };
   std::vector<BatchOutcome> outcomes(archive.candidates.size());
   std::unordered_map<const RunCandidate*, std::size_t> position;
-  for (std::size_t i = 0; i < archive.candidates.size(); ++i)
-    position[&archive.candidates[i]] = i;
+  for (std::size_t i = 0; i < archive.candidates.size(); ++i) position[&archive.candidates[i]] = i;
 
   std::size_t runsWritten = 0, filesWritten = 0, writeFailures = 0;
   auto read = [&](std::size_t i) {
@@ -708,8 +729,8 @@ int RunBatch(const std::vector<std::string>& args) {
       inMemory = true;
     }
   }
-  std::cerr << runs << (runs == 1 ? " run" : " runs") << " under " << root << ": "
-            << runsWritten << " written (" << filesWritten << " files) to " << outDir << ", "
+  std::cerr << runs << (runs == 1 ? " run" : " runs") << " under " << root << ": " << runsWritten
+            << " written (" << filesWritten << " files) to " << outDir << ", "
             << runs - std::min(runs, runsWritten) << " up to date or not written";
   if (unreadable) std::cerr << "; " << unreadable << " could not be read";
   if (writeFailures) std::cerr << "; " << writeFailures << " outputs could not be written";

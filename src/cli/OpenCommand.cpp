@@ -107,8 +107,8 @@ int RunOpen(const std::vector<std::string>& args) {
   }
   if (lookup != platform::FileReadStatus::kRead) {
     // A path that is there but out of reach: its cause, not "no such file".
-    const Error error = Error(ErrorKind::kFileUnreadable, OpenFailureDetail(lookup, whyNot))
-                            .InFile(narrowPath);
+    const Error error =
+        Error(ErrorKind::kFileUnreadable, OpenFailureDetail(lookup, whyNot)).InFile(narrowPath);
     std::cerr << platform::Utf8FromNarrow(error.what()) << "\n";
     return kExitFileError;
   }
@@ -167,14 +167,16 @@ int RunOpen(const std::vector<std::string>& args) {
       else
         WriteTextFile(platform::NarrowFromUtf8(curvesPath), curves);
     }
-    if (!xlsPath.empty()) ExportResultTableToXls(viewer.gdIf.Grid(), platform::NarrowFromUtf8(xlsPath));
+    if (!xlsPath.empty())
+      ExportResultTableToXls(viewer.gdIf.Grid(), platform::NarrowFromUtf8(xlsPath));
     if (!pdfPath.empty()) {
 #ifdef VELDRA_CLI_PDF
       // The printed report, as the window's SAVE AS PDF writes it; no display needed.
       report::WriteReportPdfWithoutDisplay(CopyReportData(viewer), viewer.instrument,
-                                        platform::NarrowFromUtf8(pdfPath));
+                                           platform::NarrowFromUtf8(pdfPath));
 #else
-      std::cerr << "This veldra-cli was built without the report painter (Qt); --pdf is not available\n";
+      std::cerr
+          << "This veldra-cli was built without the report painter (Qt); --pdf is not available\n";
       return kExitUsage;
 #endif
     }

@@ -14,15 +14,16 @@ namespace {
 
 using nlohmann::ordered_json;
 
-std::string Utf8(const std::string& narrow) { return platform::Utf8FromNarrow(narrow); }
+std::string Utf8(const std::string& narrow) {
+  return platform::Utf8FromNarrow(narrow);
+}
 
 ordered_json Number(const std::optional<double>& v) {
   return v ? ordered_json(*v) : ordered_json(nullptr);
 }
 
 ordered_json RowNumber(const std::string& text) {
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos ||
-      text.size() > 9)
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 9)
     return nullptr;
   return std::stoi(text);
 }

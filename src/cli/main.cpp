@@ -20,10 +20,8 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"sheets", veldra::cli::RunSheets},
-    {"open", veldra::cli::RunOpen},
-    {"xls", veldra::cli::RunXls},
-    {"history", veldra::cli::RunHistory},
+    {"sheets", veldra::cli::RunSheets}, {"open", veldra::cli::RunOpen},
+    {"xls", veldra::cli::RunXls},       {"history", veldra::cli::RunHistory},
     {"batch", veldra::cli::RunBatch},
 };
 
@@ -47,8 +45,9 @@ int RunWithinMemory(const Command& command, const std::vector<std::string>& args
   const bool writes = std::strcmp(command.name, "xls") == 0;
   const std::string file = args.empty() ? std::string() : writes ? args.front() : args.back();
   if (writes)
-    std::cerr << file << " is too large to write: the rows on standard input need more memory "
-                         "than is available.\n";
+    std::cerr << file
+              << " is too large to write: the rows on standard input need more memory "
+                 "than is available.\n";
   else
     std::cerr << veldra::platform::Utf8FromNarrow(
                      veldra::Error(veldra::ErrorKind::kTooLarge, veldra::kOutOfMemory)

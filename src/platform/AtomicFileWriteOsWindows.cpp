@@ -112,9 +112,9 @@ Result InspectTarget(const std::string& path, Target& target) {
   }
   if (InDeviceNamespace(path) || HasDeviceName(path)) {
     // Opened without access rights, only to learn its type.
-    const HANDLE h = CreateFileW(Wide(path).c_str(), 0,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, 0, nullptr);
+    const HANDLE h =
+        CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
       const DWORD type = GetFileType(h);
       CloseHandle(h);
@@ -146,9 +146,9 @@ Result InspectTarget(const std::string& path, Target& target) {
 }
 
 Result OpenDevice(const Target& target, TempFile& temp) {
-  const HANDLE h = CreateFileW(Wide(target.path).c_str(), GENERIC_WRITE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                               nullptr);
+  const HANDLE h =
+      CreateFileW(Wide(target.path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) return FromError(GetLastError());
   const DWORD type = GetFileType(h);
   if (type != FILE_TYPE_CHAR && type != FILE_TYPE_PIPE) {

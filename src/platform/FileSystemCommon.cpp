@@ -10,7 +10,9 @@ namespace veldra::platform {
 
 namespace {
 
-char Fold(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char Fold(char c) {
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
 
 bool WildMatch(const char* n, const char* ne, const char* p, const char* pe) {
   // Iterative matcher with one back-tracking point for the last "*".

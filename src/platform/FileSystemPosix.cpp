@@ -13,7 +13,7 @@
 namespace veldra::platform {
 
 bool IsExistingFolder(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -40,15 +40,19 @@ std::string XdgFolder(const char* variable, const char* fallback) {
 
 }  // namespace
 
-std::string UserConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", "/.config"); }
-std::string UserDataFolder() { return XdgFolder("XDG_DATA_HOME", "/.local/share"); }
+std::string UserConfigFolder() {
+  return XdgFolder("XDG_CONFIG_HOME", "/.config");
+}
+std::string UserDataFolder() {
+  return XdgFolder("XDG_DATA_HOME", "/.local/share");
+}
 
 bool IsWritableFolder(const std::string& folder) {
   return IsExistingFolder(folder) && ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
 bool IsExistingFile(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 

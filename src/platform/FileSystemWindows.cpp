@@ -28,8 +28,12 @@ std::string ProfileFolder(const char* variable) {
 
 }  // namespace
 
-std::string UserConfigFolder() { return ProfileFolder("APPDATA"); }
-std::string UserDataFolder() { return ProfileFolder("LOCALAPPDATA"); }
+std::string UserConfigFolder() {
+  return ProfileFolder("APPDATA");
+}
+std::string UserDataFolder() {
+  return ProfileFolder("LOCALAPPDATA");
+}
 
 bool IsWritableFolder(const std::string& folder) {
   if (!IsExistingFolder(folder)) return false;

@@ -8,10 +8,10 @@ namespace veldra::platform {
 
 // One entry of a folder listing with what a run index keys a file by.
 struct FolderEntry {
-  std::string name;            // without folder
-  bool isFolder = false;       // a real folder; a link to a folder is not one (no loops)
-  std::uint64_t size = 0;      // bytes, for files
-  std::int64_t modified = 0;   // last modification, nanoseconds since 1970-01-01 UTC
+  std::string name;           // without folder
+  bool isFolder = false;      // a real folder; a link to a folder is not one (no loops)
+  std::uint64_t size = 0;     // bytes, for files
+  std::int64_t modified = 0;  // last modification, nanoseconds since 1970-01-01 UTC
 };
 
 // The entries of folder ("." and ".." left out), sorted by name byte for byte.

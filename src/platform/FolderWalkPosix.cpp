@@ -35,7 +35,7 @@ bool ListFolderEntries(const std::string& folder, std::vector<FolderEntry>& entr
   while (const dirent* e = ::readdir(dir)) {
     const char* name = e->d_name;
     if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-    struct stat st{};
+    struct stat st {};
     if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     FolderEntry entry;
     entry.name = name;
@@ -56,7 +56,7 @@ bool ListFolderEntries(const std::string& folder, std::vector<FolderEntry>& entr
 }
 
 bool FileStamp(const std::string& path, std::uint64_t& size, std::int64_t& modified) {
-  struct stat st{};
+  struct stat st {};
   if (path.empty() || ::stat(path.c_str(), &st) != 0) return false;
   size = static_cast<std::uint64_t>(st.st_size);
   modified = Nanoseconds(st);
@@ -96,12 +96,14 @@ std::string LocalTimeText(std::int64_t modified) {
   std::tm t{};
   if (!::localtime_r(&seconds, &t)) return {};
   char text[64];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", t.tm_year + 1900,
-                t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1,
+                t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
   return text;
 }
 
-bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+bool StandardErrorIsTerminal() {
+  return ::isatty(STDERR_FILENO) == 1;
+}
 
 }  // namespace veldra::platform
 #endif

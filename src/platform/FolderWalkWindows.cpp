@@ -1,6 +1,6 @@
 #ifdef _WIN32
-#include <windows.h>
 #include <io.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -94,7 +94,9 @@ std::string LocalTimeText(std::int64_t modified) {
   return text;
 }
 
-bool StandardErrorIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
+bool StandardErrorIsTerminal() {
+  return _isatty(_fileno(stderr)) != 0;
+}
 
 }  // namespace veldra::platform
 #endif

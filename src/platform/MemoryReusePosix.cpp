@@ -2,9 +2,9 @@
 // 32 MB come from the heap rather than from their own mapping, and up to
 // 64 MB of free heap is kept. Elsewhere the allocator's own habits stand.
 #ifndef _WIN32
-#include "platform/MemoryReuse.h"
-
 #include <cstdlib>  // defines __GLIBC__ with the GNU C library
+
+#include "platform/MemoryReuse.h"
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif

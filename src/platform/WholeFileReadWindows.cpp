@@ -59,9 +59,8 @@ FileReadStatus OpenStatus(DWORD error) {
 // A read that stopped: another program's lock on a part of the file is a
 // file in use, anything else a failed read.
 WholeFile ReadStopped(DWORD error) {
-  return Failed(error == ERROR_LOCK_VIOLATION ? FileReadStatus::kInUse
-                                              : FileReadStatus::kReadFailed,
-                error);
+  return Failed(
+      error == ERROR_LOCK_VIOLATION ? FileReadStatus::kInUse : FileReadStatus::kReadFailed, error);
 }
 
 class Handle {

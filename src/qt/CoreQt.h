@@ -20,6 +20,8 @@ inline QString FromNarrow(std::string_view text) {
 }
 
 // A core colour as a QColor.
-inline QColor ToQColor(Color c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
+inline QColor ToQColor(Color c) {
+  return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+}
 
 }  // namespace veldra

@@ -22,8 +22,12 @@ namespace veldra::report {
 
 namespace {
 
-QString Text(std::string_view narrow) { return FromNarrow(narrow); }
-QColor ToColor(Color c) { return ToQColor(c); }
+QString Text(std::string_view narrow) {
+  return FromNarrow(narrow);
+}
+QColor ToColor(Color c) {
+  return ToQColor(c);
+}
 
 // Millimetres on the paper to the device's pixels, whatever margins the
 // device keeps.
@@ -69,13 +73,14 @@ class DeviceMetrics : public ReportMetrics {
 // word with its blanks as gaps: NanumGothicCoding shares its blank glyph with
 // control characters, and a PDF would give a blank back as U+0001 to a reader
 // that searches or copies the text.
-void DrawLine(QPainter& painter, const QRectF& rect, const ReportLabel& label, const QString& text) {
+void DrawLine(QPainter& painter, const QRectF& rect, const ReportLabel& label,
+              const QString& text) {
   const QFont font = ReportQFont(label.font);
   const bool centre = label.align == ReportAlign::kCentre;
   if (label.font.face != ReportFace::kFixedPitch || !text.contains(' ')) {
     painter.setFont(font);
-    painter.drawText(rect, Qt::AlignTop | Qt::TextDontClip | (centre ? Qt::AlignHCenter : Qt::AlignLeft),
-                     text);
+    painter.drawText(
+        rect, Qt::AlignTop | Qt::TextDontClip | (centre ? Qt::AlignHCenter : Qt::AlignLeft), text);
     return;
   }
   QFont plain = font;
@@ -145,7 +150,8 @@ QFont ReportQFont(const ReportFont& font) {
 }
 
 std::string ReportGenerationTime() {
-  const QString text = QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+  const QString text =
+      QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
   return platform::NarrowFromUtf8(text.toStdString());
 }
 

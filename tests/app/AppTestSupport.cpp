@@ -14,9 +14,8 @@
 namespace veldra::apptest {
 
 bool MakeDemoRuns(const QString& folder) {
-  return QProcess::execute("/usr/bin/python3",
-                           {VELDRA_SOURCE_DIR "/tools/make_run_fixtures.py", folder,
-                            "--demo"}) == 0;
+  return QProcess::execute("/usr/bin/python3", {VELDRA_SOURCE_DIR "/tools/make_run_fixtures.py",
+                                                folder, "--demo"}) == 0;
 }
 
 bool PrepareTestEnvironment(int, char**) {

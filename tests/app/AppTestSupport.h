@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/shell/MainWindow.h"
-#include "support/EverythingRequired.h"
 #include "core/settings/GlobalVar.h"
+#include "support/EverythingRequired.h"
 
 namespace veldra::apptest {
 
@@ -85,12 +85,12 @@ bool MakeDemoRuns(const QString& folder);
 
 // Fails a test case where everything is required (the project's test command,
 // CI=true), skips it elsewhere.
-#define VELDRA_QNEEDS(condition, why)                                  \
-  do {                                                                 \
-    if (!(condition)) {                                                \
-      if (::veldra::test::EverythingRequired()) QFAIL(why);            \
-      QSKIP(why);                                                      \
-    }                                                                  \
+#define VELDRA_QNEEDS(condition, why)                       \
+  do {                                                      \
+    if (!(condition)) {                                     \
+      if (::veldra::test::EverythingRequired()) QFAIL(why); \
+      QSKIP(why);                                           \
+    }                                                       \
   } while (0)
 
 // The eleven keys a save writes, in order, as "SECTION/KEY".

@@ -29,7 +29,9 @@ class Answers : public app::Dialogs {
   bool yes = false;
   int questions = 0, saves = 0;
   QString lastQuestion;
-  std::optional<QString> OpenFileInFolder(QWidget*, const QString&) override { return std::nullopt; }
+  std::optional<QString> OpenFileInFolder(QWidget*, const QString&) override {
+    return std::nullopt;
+  }
   std::optional<QString> ExistingFolder(QWidget*, const QString&) override { return std::nullopt; }
   std::optional<QString> SaveFile(QWidget*, const QString&, const QString&, const QString&,
                                   const QString&, bool) override {
@@ -66,8 +68,8 @@ void AssayViewTest::initTestCase() {
       "/usr/bin/python3", {VELDRA_SOURCE_DIR "/tools/make_run_fixtures.py", runs_.path()});
   VELDRA_QNEEDS(made == 0, "fixture runs unavailable (python3 + xlwt + openpyxl)");
   folder_.WriteReferenceTable(1);
-  folder_.WriteSettings({"[INST]", "CODE=0", "[PATH]", "XLSX=" + runs_.path(),
-                         "RESULT=" + exports_.path()});
+  folder_.WriteSettings(
+      {"[INST]", "CODE=0", "[PATH]", "XLSX=" + runs_.path(), "RESULT=" + exports_.path()});
 }
 
 void AssayViewTest::ARunOfAnotherAssaySaysSoAndAsksBeforeItsOutputs() {
@@ -87,8 +89,11 @@ void AssayViewTest::ARunOfAnotherAssaySaysSoAndAsksBeforeItsOutputs() {
   QCOMPARE(plate->index(0, 0).data().toString(), QString("?"));
   QCOMPARE(plate->index(1, 0).data().toString(), QString("N"));
   // The tooltip says what the export holds.
-  const QString tip =
-      run.Find<app::GridView>("gdIf")->model()->index(0, kColResult).data(Qt::ToolTipRole).toString();
+  const QString tip = run.Find<app::GridView>("gdIf")
+                          ->model()
+                          ->index(0, kColResult)
+                          .data(Qt::ToolTipRole)
+                          .toString();
   QVERIFY2(tip.startsWith(headline) && tip.contains("SYBR GAPDH: 16.50"), qPrintable(tip));
 
   Answers answers;
@@ -158,8 +163,10 @@ void AssayViewTest::AnAbRunShowsItsFlagsAndThresholds() {
   for (int r = 0; r < raw->rowCount(); ++r) flags << raw->index(r, 6).data().toString();
   QCOMPARE(flags, QStringList({"NOAMP", "NOAMP", ""}));
   auto* gdIf = run.Find<app::GridView>("gdIf");
-  const QString tip =
-      gdIf->model()->index(gdIf->CurrentGridCell().second - 1, kColResult).data(Qt::ToolTipRole).toString();
+  const QString tip = gdIf->model()
+                          ->index(gdIf->CurrentGridCell().second - 1, kColResult)
+                          .data(Qt::ToolTipRole)
+                          .toString();
   QVERIFY2(tip.endsWith("Instrument flags: NOAMP (FAM), NOAMP (JOE)"), qPrintable(tip));
   // Each drawn curve has its threshold: a dotted line at 0.2 across it.
   auto* chart = run.Find<app::CurveChart>("Chart1");

@@ -85,7 +85,8 @@ void ExplainTest::RunStripShowsTheRunAndIsEmptiedWithTheTable() {
   QVERIFY(control > 0);
   g.SetCell(kColResult, control, kInvalid);
   run.window().ApplyChanges(Change::ResultList);
-  QVERIFY(strip->text().contains("failed: NC at " + QString::fromStdString(g.Cell(kColWell, control))));
+  QVERIFY(
+      strip->text().contains("failed: NC at " + QString::fromStdString(g.Cell(kColWell, control))));
   QCOMPARE(strip->palette().color(QPalette::WindowText),
            QColor(RedOf(kRunStripWarningFont), GreenOf(kRunStripWarningFont),
                   BlueOf(kRunStripWarningFont)));

@@ -22,7 +22,9 @@ namespace {
 // Answers the reason of the exclusion; asks nothing else.
 class Answers : public veldra::app::Dialogs {
  public:
-  std::optional<QString> OpenFileInFolder(QWidget*, const QString&) override { return std::nullopt; }
+  std::optional<QString> OpenFileInFolder(QWidget*, const QString&) override {
+    return std::nullopt;
+  }
   std::optional<QString> ExistingFolder(QWidget*, const QString&) override { return std::nullopt; }
   std::optional<QString> SaveFile(QWidget*, const QString&, const QString&, const QString&,
                                   const QString&, bool) override {

@@ -5,8 +5,8 @@
 #include <QAction>
 #include <QLabel>
 #include <QListWidget>
-#include <QProcess>
 #include <QPrinter>
+#include <QProcess>
 #include <QScatterSeries>
 #include <QStandardPaths>
 #include <QTableView>
@@ -36,13 +36,17 @@ class Answers : public app::Dialogs {
   QString printTo;  // the printer writes a PDF file here; empty: the user cancels
   int printed = 0;
 
-  std::optional<QString> OpenFileInFolder(QWidget*, const QString&) override { return std::nullopt; }
+  std::optional<QString> OpenFileInFolder(QWidget*, const QString&) override {
+    return std::nullopt;
+  }
   std::optional<QString> ExistingFolder(QWidget*, const QString&) override { return std::nullopt; }
   std::optional<QString> SaveFile(QWidget*, const QString&, const QString&, const QString&,
                                   const QString&, bool) override {
     return saveAs;
   }
-  std::optional<QString> AskText(QWidget*, const QString&, const QString&) override { return reason; }
+  std::optional<QString> AskText(QWidget*, const QString&, const QString&) override {
+    return reason;
+  }
   bool SetUpPrinter(QWidget*, QPrinter& printer) override {
     if (printTo.isEmpty()) return false;
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -87,10 +91,10 @@ void HistoryTest::initTestCase() {
   qputenv("XDG_DATA_HOME", QFile::encodeName(scratch_.filePath("data")));
   archive_ = scratch_.filePath("archive");
   const int status = QProcess::execute(
-      "/usr/bin/python3", {VELDRA_SOURCE_DIR "/tests/fixtures/make_history_archive.py", archive_,
-                           "--runs", QString::number(kRuns), "--plant",
-                           QString("%1:PC-RdRp:9").arg(kViolationRun + 1), "--fail",
-                           QString::number(kFailedRun + 1)});
+      "/usr/bin/python3",
+      {VELDRA_SOURCE_DIR "/tests/fixtures/make_history_archive.py", archive_, "--runs",
+       QString::number(kRuns), "--plant", QString("%1:PC-RdRp:9").arg(kViolationRun + 1), "--fail",
+       QString::number(kFailedRun + 1)});
   VELDRA_QNEEDS(status == 0, "the archive could not be made (python3 + xlwt + xlrd)");
   folder_.WriteReferenceTable(1);
   folder_.WriteSettings({"[INST]", "CODE=1", "[PATH]", "XLSX=" + archive_});
@@ -132,7 +136,8 @@ void HistoryTest::MenuOpensTheWindowFilledFromTheArchive() {
   // In date order, as the files are numbered; the failed run's controls say so.
   for (int row = 0; row < kRuns; ++row) {
     QCOMPARE(window->RunOfRow(row), row);
-    QVERIFY2(table->index(row, 1).data().toString().contains(QString("run-%1").arg(row + 1, 3, 10, QChar('0'))),
+    QVERIFY2(table->index(row, 1).data().toString().contains(
+                 QString("run-%1").arg(row + 1, 3, 10, QChar('0'))),
              qPrintable(table->index(row, 1).data().toString()));
     QCOMPARE(table->index(row, 8).data().toString(), row == kFailedRun ? "failed" : "passed");
   }
@@ -222,8 +227,16 @@ void HistoryTest::ExclusionAndBaselineOutlastAReopening() {
     QCOMPARE(window->Chart()->Points(Kind::kViolation)->count(), 0);
     for (const auto& mark : window->Chart()->Marks()) QVERIFY(mark.run != kViolationRun);
     QCOMPARE(window->findChild<QListWidget*>("lbExclusions")->count(), 1);
-    QVERIFY(window->findChild<QListWidget*>("lbExclusions")->item(0)->text().contains("pipetting error"));
-    QVERIFY(window->Table()->model()->index(RowOfRun(window, kViolationRun), 13).data().toString().isEmpty());
+    QVERIFY(window->findChild<QListWidget*>("lbExclusions")
+                ->item(0)
+                ->text()
+                .contains("pipetting error"));
+    QVERIFY(window->Table()
+                ->model()
+                ->index(RowOfRun(window, kViolationRun), 13)
+                .data()
+                .toString()
+                .isEmpty());
     // A cancelled or empty reason excludes nothing.
     window->SelectRun(1);
     answers.reason = std::nullopt;
@@ -239,8 +252,9 @@ void HistoryTest::ExclusionAndBaselineOutlastAReopening() {
     QVERIFY(window);
     QCOMPARE(window->Exclusions().size(), std::size_t(1));
     QCOMPARE(QString::fromStdString(window->Exclusions()[0].reason), QString("pipetting error"));
-    QCOMPARE(QString::fromStdString(window->Exclusions()[0].control + window->Exclusions()[0].target),
-             QString("PCRdRp"));
+    QCOMPARE(
+        QString::fromStdString(window->Exclusions()[0].control + window->Exclusions()[0].target),
+        QString("PCRdRp"));
     QCOMPARE(window->Options().baselineRuns, 4);
     window->ShowSeries(0);
     QCOMPARE(window->Chart()->Points(Kind::kViolation)->count(), 0);
@@ -279,7 +293,8 @@ void HistoryTest::PrintAndPdfWriteTheChartAndTheTable() {
   QVERIFY(text.waitForFinished(30000));
   const QString out = QString::fromUtf8(text.readAllStandardOutput());
   QVERIFY2(out.contains("PC RdRp Cq") && out.contains("Run history"), qPrintable(out));
-  for (int r = 1; r <= kRuns; ++r) QVERIFY2(out.contains(QString("run-%1").arg(r, 3, 10, QChar('0'))), qPrintable(out));
+  for (int r = 1; r <= kRuns; ++r)
+    QVERIFY2(out.contains(QString("run-%1").arg(r, 3, 10, QChar('0'))), qPrintable(out));
   answers.printTo.clear();
   window->btnPrintClick();  // cancelled: nothing printed
   QCOMPARE(answers.printed, 0);

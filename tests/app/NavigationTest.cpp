@@ -224,8 +224,7 @@ void NavigationTest::PopupOffersOpenOnlyForAnXlsxPair() {
     bool offered;
   };
   for (const Case& c : {Case{folders.filePath("xlsx/Run - Quantification Summary.xlsx"), true},
-                        Case{folders.filePath("xlsx"), true},
-                        Case{folders.filePath("xls"), false},
+                        Case{folders.filePath("xlsx"), true}, Case{folders.filePath("xls"), false},
                         Case{folders.filePath("xls/Run - Quantification Summary.xls"), false},
                         Case{QString(), false}}) {
     run_->window().shtv1MouseUp(c.path, QPoint(10, 10));
@@ -254,7 +253,8 @@ void NavigationTest::RightClickKeepsTheSelection() {
   // On empty space the selected item counts.
   const QPoint empty(5, tree->viewport()->height() - 3);
   QVERIFY(!tree->indexAt(empty).isValid());
-  QContextMenuEvent onNothing(QContextMenuEvent::Mouse, empty, tree->viewport()->mapToGlobal(empty));
+  QContextMenuEvent onNothing(QContextMenuEvent::Mouse, empty,
+                              tree->viewport()->mapToGlobal(empty));
   QApplication::sendEvent(tree->viewport(), &onNothing);
   QCOMPARE(run_->window().popupPath(), runs_.filePath(kCfxRun));
   run_->Find<QMenu>("PopupMenu1")->close();

@@ -37,7 +37,9 @@ class SaveAnswers : public app::Dialogs {
   std::deque<std::optional<QString>> answers;
   std::vector<Call> calls;
 
-  std::optional<QString> OpenFileInFolder(QWidget*, const QString&) override { return std::nullopt; }
+  std::optional<QString> OpenFileInFolder(QWidget*, const QString&) override {
+    return std::nullopt;
+  }
   std::optional<QString> ExistingFolder(QWidget*, const QString&) override { return std::nullopt; }
   std::optional<QString> SaveFile(QWidget*, const QString& title, const QString& folder,
                                   const QString& proposedName, const QString& filter,
@@ -55,7 +57,9 @@ QByteArray FileBytes(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-std::string Narrow(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string Narrow(const QString& path) {
+  return QFile::encodeName(path).toStdString();
+}
 
 // The list's texts, row by row.
 QStringList ListTexts(app::GridView* view) {
@@ -97,8 +101,8 @@ void OutputTest::initTestCase() {
   VELDRA_QNEEDS(MakeDemoRuns(runs_.path()),
                 "the demonstration runs could not be made (python3 + xlwt + openpyxl)");
   folder_.WriteReferenceTable(1);
-  folder_.WriteSettings({"[INST]", "CODE=0", "[PATH]", "XLSX=" + runs_.path(),
-                         "RESULT=" + exports_.path()});
+  folder_.WriteSettings(
+      {"[INST]", "CODE=0", "[PATH]", "XLSX=" + runs_.path(), "RESULT=" + exports_.path()});
 }
 
 void OutputTest::init() {
@@ -207,7 +211,8 @@ void OutputTest::ExcelExportAppendsASheetFromTheButtonAndTheMenu() {
   const Workbook second = ReadWorkbookFile(Narrow(path));
   QCOMPARE(second.sheets.size(), std::size_t(2));
   QVERIFY(second.sheets[0].grid == first.sheets[0].grid);
-  QVERIFY(second.sheets[1].grid.Cell(kColWell + 1, 2) == first.sheets[0].grid.Cell(kColWell + 1, 2));
+  QVERIFY(second.sheets[1].grid.Cell(kColWell + 1, 2) ==
+          first.sheets[0].grid.Cell(kColWell + 1, 2));
 }
 
 // With EXPORT PATH at the run's folder, the proposed name is the AB 7500

@@ -143,9 +143,10 @@ void ProcessTest::ASecondStartHandsItsRunToTheRunningWindow() {
   folder.WriteSettings({"[INST]", "CODE=1", "[PATH]", "XLSX=" + runs.path()});
   WindowRun run(folder);
   QCOMPARE(platform::CreateInstanceMarker("QUILLAN"), platform::MarkerCreation::kCreated);
-  app::InstanceServer channel(
-      QString::fromLocal8Bit(platform::InstanceChannelName("QUILLAN")),
-      [&run](const app::ViewerArguments& request) { run.window().TakeRequestOfAnotherStart(request); });
+  app::InstanceServer channel(QString::fromLocal8Bit(platform::InstanceChannelName("QUILLAN")),
+                              [&run](const app::ViewerArguments& request) {
+                                run.window().TakeRequestOfAnotherStart(request);
+                              });
   QVERIFY(channel.IsListening());
 
   // The second start, in another folder, with a relative path and two runs.

@@ -18,8 +18,8 @@
 #include "core/table/ResultColumns.h"
 #include "core/views/CurveChecks.h"
 #include "core/views/CurveView.h"
-#include "core/views/RunSummary.h"
 #include "core/views/Palette.h"
+#include "core/views/RunSummary.h"
 
 using namespace veldra;
 using namespace veldra::apptest;
@@ -30,7 +30,9 @@ QString Text(QAbstractItemModel* model, int row, int col) {
   return model->index(row, col).data().toString();
 }
 
-QColor Q(Color c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
+QColor Q(Color c) {
+  return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+}
 
 }  // namespace
 
@@ -102,8 +104,7 @@ void ResultViewsTest::CheckWellShown(WindowRun& run, int gridRow) {
   // Raw rows: one per dye row of the well.
   QAbstractItemModel* raw = run.Find<app::GridView>("gdRaw")->model();
   QVERIFY(raw->rowCount() >= 2);
-  for (int r = 0; r < raw->rowCount(); ++r)
-    QCOMPARE(Text(raw, r, 0), QString::fromStdString(well));
+  for (int r = 0; r < raw->rowCount(); ++r) QCOMPARE(Text(raw, r, 0), QString::fromStdString(well));
   // Curves: the chart shows exactly the points the core computes for the well.
   ViewerData reference;
   reference.instrument = data.instrument;

@@ -35,7 +35,9 @@ const QString kAbRun = "ab7500/run7500.xls";
 class SaveTo : public app::Dialogs {
  public:
   QString path;
-  std::optional<QString> OpenFileInFolder(QWidget*, const QString&) override { return std::nullopt; }
+  std::optional<QString> OpenFileInFolder(QWidget*, const QString&) override {
+    return std::nullopt;
+  }
   std::optional<QString> ExistingFolder(QWidget*, const QString&) override { return std::nullopt; }
   std::optional<QString> SaveFile(QWidget*, const QString&, const QString&, const QString&,
                                   const QString&, bool) override {
@@ -73,8 +75,8 @@ void ShownRunTest::initTestCase() {
       "/usr/bin/python3", {VELDRA_SOURCE_DIR "/tools/make_run_fixtures.py", runs_.path()});
   VELDRA_QNEEDS(made == 0, "fixture runs unavailable (python3 + xlwt + openpyxl)");
   folder_.WriteReferenceTable(1);
-  folder_.WriteSettings({"[INST]", "CODE=1", "[PATH]", "XLSX=" + runs_.path(),
-                         "RESULT=" + exports_.path()});
+  folder_.WriteSettings(
+      {"[INST]", "CODE=1", "[PATH]", "XLSX=" + runs_.path(), "RESULT=" + exports_.path()});
 }
 
 void ShownRunTest::CheckRowShown(WindowRun& run, int gridRow) {
@@ -254,10 +256,8 @@ void ShownRunTest::TheComboShowsEveryInstrumentWhole() {
     QCOMPARE(edit->text(), combo->itemText(item));
     // The text and the line edit's own margins fit: nothing scrolls out.
     const int needed = edit->fontMetrics().horizontalAdvance(edit->text()) + 4;
-    QVERIFY2(edit->width() >= needed, qPrintable(QString("%1: %2 < %3")
-                                                     .arg(edit->text())
-                                                     .arg(edit->width())
-                                                     .arg(needed)));
+    QVERIFY2(edit->width() >= needed,
+             qPrintable(QString("%1: %2 < %3").arg(edit->text()).arg(edit->width()).arg(needed)));
     QVERIFY(shown->width() >= shown->fontMetrics().horizontalAdvance(shown->text()) + 4);
   }
 }

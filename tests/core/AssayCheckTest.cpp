@@ -18,8 +18,8 @@
 #include "core/table/InstrumentFlags.h"
 #include "core/table/ResultColumns.h"
 #include "core/views/CurveView.h"
-#include "core/views/PlateMap.h"
 #include "core/views/Palette.h"
+#include "core/views/PlateMap.h"
 #include "core/views/RunSummary.h"
 
 namespace veldra {
@@ -49,23 +49,32 @@ TEST(AssayCheck, ComparesDyesTargetsAndPlate) {
       {"the assay", InstrumentFamily::Cfx96, Whole("A01", "FAM", "HEX", "Cy5"), {}},
       {"a fourth dye beside the three", InstrumentFamily::Cfx96, withRox, {}},
       {"a well lacking a dye of an assay run", InstrumentFamily::Cfx96, twoWells, {}},
-      {"target names in words", InstrumentFamily::Cfx96,
-       {{"A01", "FAM", "SARS-CoV-2 RdRp gene"}, {"A01", "HEX", "e gene"},
-        {"A01", "Cy5", "Internal control"}, {"", "", "blank rows are left out"}},
+      {"target names in words",
+       InstrumentFamily::Cfx96,
+       {{"A01", "FAM", "SARS-CoV-2 RdRp gene"},
+        {"A01", "HEX", "e gene"},
+        {"A01", "Cy5", "Internal control"},
+        {"", "", "blank rows are left out"}},
        {}},
       {"the AB dyes", InstrumentFamily::Ab7500, Whole("A1", "FAM", "JOE", "CY5"), {}},
-      {"a SYBR run", InstrumentFamily::Cfx96,
+      {"a SYBR run",
+       InstrumentFamily::Cfx96,
        {{"A01", "SYBR", "GAPDH"}, {"A02", "SYBR", "ACTB"}},
        {"dye SYBR; expected FAM, HEX, Cy5"}},
-      {"CFX dyes read as AB", InstrumentFamily::Ab7500, Whole("A1", "FAM", "HEX", "Cy5"),
+      {"CFX dyes read as AB",
+       InstrumentFamily::Ab7500,
+       Whole("A1", "FAM", "HEX", "Cy5"),
        {"dyes HEX, Cy5; expected FAM, JOE, CY5"}},
-      {"a dye missing from the run", InstrumentFamily::Cfx96,
+      {"a dye missing from the run",
+       InstrumentFamily::Cfx96,
        {{"A01", "FAM", ""}, {"A01", "Cy5", ""}},
        {"no HEX records; expected FAM, HEX, Cy5"}},
-      {"other targets on the assay's dyes", InstrumentFamily::Ab7500,
+      {"other targets on the assay's dyes",
+       InstrumentFamily::Ab7500,
        {{"A1", "FAM", "N1"}, {"A1", "JOE", "E"}, {"A1", "CY5", "RP"}, {"A2", "FAM", "N1"}},
        {"targets N1 on FAM, RP on CY5"}},
-      {"a 384-well plate", InstrumentFamily::Cfx96,
+      {"a 384-well plate",
+       InstrumentFamily::Cfx96,
        [] {
          auto r = Whole("A01", "FAM", "HEX", "Cy5");
          for (const char* well : {"I01", "P24", "A13"}) {
@@ -121,11 +130,11 @@ TEST(AssayCheck, TheAbResultsLayoutIsTheOneTheImportReads) {
       ResultsSheet({"Well", "Sample Name", "Target Name", "Task", "Reporter", "Quencher", ct}, {}),
       8));
   // StepOne's relative-quantity layout puts RQ where the 7500 puts the Ct.
-  const auto stepOne = CheckAbResultsLayout(
-      ResultsSheet({"Well", "Sample Name", "Target Name", "Task", "Reporter", "Quencher", "RQ",
-                    "RQ Min", "RQ Max", ct},
-                   {}),
-      8);
+  const auto stepOne =
+      CheckAbResultsLayout(ResultsSheet({"Well", "Sample Name", "Target Name", "Task", "Reporter",
+                                         "Quencher", "RQ", "RQ Min", "RQ Max", ct},
+                                        {}),
+                           8);
   ASSERT_TRUE(stepOne);
   EXPECT_EQ(stepOne->sentence,
             "The Results sheet is not laid out as the AB 7500 writes it: column G is \"RQ\", where "
@@ -194,7 +203,8 @@ TEST(AssayCheck, FixtureRunsOfTheAssayMatchAndOthersSaySo) {
 
   const auto sybrRun = Opened(kInstrumentCfx96, fx / "other-assay/cfx-sybr");
   ViewerData& sybr = *sybrRun;
-  EXPECT_EQ(sybr.messageLine, "Not this assay: dye SYBR; expected FAM, HEX, Cy5 - verdicts do not apply");
+  EXPECT_EQ(sybr.messageLine,
+            "Not this assay: dye SYBR; expected FAM, HEX, Cy5 - verdicts do not apply");
   EXPECT_EQ(sybr.gdIf.DataRowCount(), 6);  // every well listed, none interpreted
   const RunSummary summary = SummarizeRun(sybr);
   EXPECT_EQ(summary.notInterpreted, 6);
@@ -276,7 +286,8 @@ TEST(AssayCheck, TheMessageLineNamesTheInstrumentOfTheExport) {
   const std::vector<Case> cases = {
       {kInstrumentAb7500, fx / "cfx-xlsx", kMsgChooseCfxFolder},
       {kInstrumentAb7500Fast, fx / "cfx-xls", kMsgChooseCfxFolder},
-      {kInstrumentAb7500, fx / "cfx-xls" / "Run 1 -  Quantification Summary.xls", kMsgChooseCfxFile},
+      {kInstrumentAb7500, fx / "cfx-xls" / "Run 1 -  Quantification Summary.xls",
+       kMsgChooseCfxFile},
       {kInstrumentAb7500, fx / "cfx-xlsx" / "Run 1 -  Quantification Amplification Results.xlsx",
        kMsgChooseCfxFile},
       {kInstrumentCfx96, fx / "ab7500" / "run7500.xls", kMsgChooseAbFile},

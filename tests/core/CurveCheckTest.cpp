@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "RunFixtures.h"
-#include "core/interpretation/CurveCheck.h"
 #include "core/import/AbImport.h"
+#include "core/interpretation/CurveCheck.h"
 #include "core/navigation/ResultItem.h"
 #include "core/output/Report.h"
 #include "core/table/ResultColumns.h"
@@ -28,7 +28,8 @@ namespace fs = std::filesystem;
 
 // Unit noise (standard deviation 1), the same for the same point and seed.
 double Noise(int i, int seed) {
-  std::uint32_t x = static_cast<std::uint32_t>(i) * 2654435761u + static_cast<std::uint32_t>(seed) * 40503u;
+  std::uint32_t x =
+      static_cast<std::uint32_t>(i) * 2654435761u + static_cast<std::uint32_t>(seed) * 40503u;
   x ^= x >> 13;
   x *= 0x5bd1e995u;
   x ^= x >> 15;
@@ -72,7 +73,9 @@ class FixedMetrics : public ReportMetrics {
 };
 const FixedMetrics kMetrics;
 
-std::string CqText(std::optional<double> cq) { return cq ? FormatCq(*cq) : std::string(); }
+std::string CqText(std::optional<double> cq) {
+  return cq ? FormatCq(*cq) : std::string();
+}
 
 TEST(CurveCheck, EachWordOnTheCurveThatEarnsIt) {
   struct Case {
@@ -117,8 +120,8 @@ TEST(CurveCheck, ReasonsNameTheTargetTheCqAndTheCycles) {
   EXPECT_NE(off.reason.find("IC Cq 38.00 does not lie on the exponential rise (cycles "),
             std::string::npos)
       << off.reason;
-  EXPECT_EQ(CheckCurve("RdRp", "24.18", 24.18, MakeCurve(kRfu, Shape::Sigmoid, 24.18)).reason.rfind(
-                "RdRp Cq 24.18 on an exponential rise (cycles ", 0),
+  EXPECT_EQ(CheckCurve("RdRp", "24.18", 24.18, MakeCurve(kRfu, Shape::Sigmoid, 24.18))
+                .reason.rfind("RdRp Cq 24.18 on an exponential rise (cycles ", 0),
             0u);
 }
 
@@ -161,10 +164,8 @@ TEST(CurveCheck, ThePlantedFaultsOfBothFamiliesAndNoOtherCurve) {
     // Well and target (0 RdRp, 1 E, 2 IC) to the word; every other curve is
     // ok, but the IC of the well without an IC dye, which has no curve.
     const std::map<std::pair<std::string, int>, CurveWord> planted = {
-        {{well("A05"), 0}, CurveWord::CqWithoutRise},
-        {{well("A08"), 0}, CurveWord::CqWithoutRise},
-        {{well("B07"), 1}, CurveWord::RiseWithoutCq},
-        {{well("B06"), 2}, CurveWord::NoCurve},
+        {{well("A05"), 0}, CurveWord::CqWithoutRise}, {{well("A08"), 0}, CurveWord::CqWithoutRise},
+        {{well("B07"), 1}, CurveWord::RiseWithoutCq}, {{well("B06"), 2}, CurveWord::NoCurve},
         {{well("B04"), 2}, CurveWord::NoCurve},
     };
     ViewerData v;

@@ -82,8 +82,9 @@ void FillAbAmplification(TextGrid& g, const std::vector<std::string>& wells,
         g.SetCell(2, r, std::to_string(cyc));
         g.SetCell(3, r, targets[t]);
         g.SetCell(4, r, "1.0");
-        g.SetCell(5, r, std::to_string(100 * static_cast<int>(w) + 10 * static_cast<int>(t)) + "." +
-                            std::to_string(cyc));
+        g.SetCell(5, r,
+                  std::to_string(100 * static_cast<int>(w) + 10 * static_cast<int>(t)) + "." +
+                      std::to_string(cyc));
       }
 }
 
@@ -284,9 +285,9 @@ TEST(CurveView, CfxRawRowsFollowTheSummaryHeaders) {
   v.gdWbFlex.SetActiveSheet(1);  // shown in the debug view; the rows come from sheet 0
 
   ShowCfxRawRows(v, "A01");
-  EXPECT_EQ(RawRows(v), (std::vector<std::vector<std::string>>{
-                            {"A01", "FAM", "RdRp", "Unkn", "S1", "21.37"},
-                            {"A01", "Cy5", "IC", "Unkn", "S1", "27.52"}}));
+  EXPECT_EQ(RawRows(v),
+            (std::vector<std::vector<std::string>>{{"A01", "FAM", "RdRp", "Unkn", "S1", "21.37"},
+                                                   {"A01", "Cy5", "IC", "Unkn", "S1", "27.52"}}));
 
   // The Target found wherever its header is; a Summary without one shows none.
   auto setSummaryCell = [&](int col, int row, const std::string& text) {
@@ -313,11 +314,12 @@ TEST(CurveView, GeneratedRunsShowRawRowsAndCurvesOfBothInstruments) {
     ShowCfxRawRows(v, "B03");  // FAM, HEX, Cy5 and a fourth dye
     const auto raw = RawRows(v);
     ASSERT_EQ(raw.size(), 4u) << folder;
-    EXPECT_EQ(raw[0], (std::vector<std::string>{"B03", "FAM", "RdRp", "Unkn", "2403150015",
-                                                 raw[0][5]}));
+    EXPECT_EQ(raw[0],
+              (std::vector<std::string>{"B03", "FAM", "RdRp", "Unkn", "2403150015", raw[0][5]}));
     EXPECT_EQ(raw[3][1], "ROX");
     DrawCfxCurves(v, "B03");
-    for (int s = 0; s < 3; ++s) EXPECT_EQ(v.chart.series[s].size(), 44u) << folder << s;  // 45 cycles
+    for (int s = 0; s < 3; ++s)
+      EXPECT_EQ(v.chart.series[s].size(), 44u) << folder << s;  // 45 cycles
     // B04 has no IC dye: two curves.
     DrawCfxCurves(v, "B04");
     EXPECT_EQ(v.chart.series[1].size(), 44u);

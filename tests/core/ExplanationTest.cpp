@@ -6,9 +6,9 @@
 #include "core/data/ViewerData.h"
 #include "core/interpretation/Explanation.h"
 #include "core/interpretation/Interpretation.h"
+#include "core/shell/InstrumentSelection.h"
 #include "core/table/InstrumentFamily.h"
 #include "core/table/ResultColumns.h"
-#include "core/shell/InstrumentSelection.h"
 #include "core/views/PlateMap.h"
 #include "core/views/RunSummary.h"
 #include "platform/NarrowText.h"
@@ -54,8 +54,8 @@ TEST(Explanation, EveryRuleOfTheTable) {
        "IC 30.00 \u2264 32: valid"},
       {NC, "35.00", "N/A", "30.00", "N2", "Invalid", "RdRp 35.00 \u2264 36: detected",
        "E N/A: not detected", "IC 30.00 \u2264 32: valid"},
-      {NC, "N/A", "N/A", "32.50", "N2", "Invalid", "RdRp N/A: not detected",
-       "E N/A: not detected", "IC 32.50 > 32: not valid"},
+      {NC, "N/A", "N/A", "32.50", "N2", "Invalid", "RdRp N/A: not detected", "E N/A: not detected",
+       "IC 32.50 > 32: not valid"},
       {PC, "25.00", "26.00", "30.00", "P1", "Valid", "RdRp 25.00 \u2264 36: detected",
        "E 26.00 \u2264 36: detected", "IC 30.00 \u2264 32: valid"},
       {PC, "25.00", "26.00", "N/A", "P2", "Invalid", "RdRp 25.00 \u2264 36: detected",
@@ -66,7 +66,8 @@ TEST(Explanation, EveryRuleOfTheTable) {
        "IC 30.00 \u2264 32: valid"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(RowClassWords(c.rowClass)) + " " + c.rdrp + " / " + c.e + " / " + c.ic);
+    SCOPED_TRACE(std::string(RowClassWords(c.rowClass)) + " " + c.rdrp + " / " + c.e + " / " +
+                 c.ic);
     const Explanation x = Explain(c.rowClass, c.rdrp, c.e, c.ic);
     EXPECT_STREQ(RuleName(x.rule), c.rule);
     if (c.result) {
@@ -89,8 +90,8 @@ TEST(Explanation, EveryRuleOfTheTable) {
 // The explanation's rule and verdict never disagree with Interpret, for every
 // class and every mix of texts around the cut-offs.
 TEST(Explanation, AgreesWithInterpretEverywhere) {
-  const char* texts[] = {"N/A", "Undetermined", "", "3.50", "9.50", "31.99", "32", "32.00",
-                         "32.01", "35.99", "36", "36.00", "36.01", "100.20", " 30 ", "1e1"};
+  const char* texts[] = {"N/A",   "Undetermined", "",   "3.50",  "9.50",  "31.99",  "32",   "32.00",
+                         "32.01", "35.99",        "36", "36.00", "36.01", "100.20", " 30 ", "1e1"};
   for (RowClass rc : {S, NC, PC, OT})
     for (const char* r : texts)
       for (const char* e : texts)
@@ -106,12 +107,12 @@ TEST(Explanation, AgreesWithInterpretEverywhere) {
           EXPECT_EQ(x.verdict->comment, v->comment);
           // The rule's own verdict matches the one given.
           const std::string rule = RuleName(x.rule);
-          const char* expected = rule == "S1"                                  ? kPositive
-                                 : rule == "S2"                                ? kNegative
-                                 : rule == "S3" || rule == "S4"                ? kInconclusive
-                                 : rule == "N1" || rule == "P1"                ? kValid
-                                 : rule == "other"                             ? ""
-                                                                               : kInvalid;
+          const char* expected = rule == "S1"                   ? kPositive
+                                 : rule == "S2"                 ? kNegative
+                                 : rule == "S3" || rule == "S4" ? kInconclusive
+                                 : rule == "N1" || rule == "P1" ? kValid
+                                 : rule == "other"              ? ""
+                                                                : kInvalid;
           EXPECT_EQ(v->result, expected) << rule << " " << r << "/" << e << "/" << i;
         }
 }
@@ -152,7 +153,7 @@ TEST(Explanation, RowsOfAResultTable) {
            {{"S1", "UNKNOWN", "A1", "Undetermined", "N/A", "28.10"},  // words shown as empty cells
             {"S2", "UNKNOWN", "A2", "25.00", "", "28.00"},            // no E record
             {"NC1", "NTC", "A3", "N/A", "N/A", "29.00"},              // AB class: sample + task
-            {"S4", "UNKNOWN", "A4", "36.004", "36.004", "28.00"}});  // shown rounded to 36.00
+            {"S4", "UNKNOWN", "A4", "36.004", "36.004", "28.00"}});   // shown rounded to 36.00
   const TextGrid& g = v.gdIf.Grid();
 
   const int a1 = RowOfWell(v, "A1");
@@ -202,10 +203,7 @@ TEST(RunSummary, ControlValidity) {
       {"both missing", {sample}, "No negative control. No positive control", true},
       {"NC missing", {sample, pcOk}, "No negative control", true},
       {"two NCs, one invalid", {sample, ncOk, ncBad, pcOk}, "Control failed: NC at A02", true},
-      {"both invalid",
-       {sample, ncBad, pcBad},
-       "Controls failed: NC at A02, PC at G12",
-       true},
+      {"both invalid", {sample, ncBad, pcBad}, "Controls failed: NC at A02, PC at G12", true},
       {"a control not interpreted",
        {sample, {"", "Neg Ctrl", "B02", "N/A", "", ""}, pcOk},
        "Control failed: NC at B02",
@@ -227,12 +225,12 @@ TEST(RunSummary, CountsAndStrip) {
   ViewerData v;
   EXPECT_EQ(RunStripText(SummarizeRun(v)), "");  // nothing opened
   BuildRun(v, kInstrumentAb7500Fast,
-           {{"S1", "UNKNOWN", "A1", "25.00", "26.00", "N/A"},   // Positive
-            {"S2", "UNKNOWN", "A2", "N/A", "N/A", "28.00"},     // Negative
-            {"S3", "UNKNOWN", "A3", "N/A", "N/A", "28.00"},     // Negative
-            {"S4", "UNKNOWN", "A4", "30.00", "N/A", "28.00"},   // Inconclusive
-            {"S5", "UNKNOWN", "A5", "N/A", "N/A", "N/A"},       // Invalid
-            {"NC", "NTC", "A6", "30.00", "N/A", "28.00"},       // Invalid control: not a sample
+           {{"S1", "UNKNOWN", "A1", "25.00", "26.00", "N/A"},  // Positive
+            {"S2", "UNKNOWN", "A2", "N/A", "N/A", "28.00"},    // Negative
+            {"S3", "UNKNOWN", "A3", "N/A", "N/A", "28.00"},    // Negative
+            {"S4", "UNKNOWN", "A4", "30.00", "N/A", "28.00"},  // Inconclusive
+            {"S5", "UNKNOWN", "A5", "N/A", "N/A", "N/A"},      // Invalid
+            {"NC", "NTC", "A6", "30.00", "N/A", "28.00"},      // Invalid control: not a sample
             {"PC", "STANDARD", "A7", "25.00", "26.00", "28.00"}});
   const RunSummary s = SummarizeRun(v);
   EXPECT_EQ(s.wells, 7);
@@ -243,10 +241,11 @@ TEST(RunSummary, CountsAndStrip) {
   EXPECT_EQ(s.positive, v.gdIf.PosCount());
   EXPECT_EQ(s.negative, v.gdIf.NegCount());
   EXPECT_EQ(s.failedControls, (std::vector<FailedControl>{{"NC", "A6"}}));
-  EXPECT_EQ(RunStripText(s),
-            platform::NarrowFromUtf8(
-                "run.xls \u00b7 AB Fast 7500 \u00b7 7 wells: 1 Positive, 2 Negative, 1 Inconclusive, "
-                "1 Invalid \u00b7 Control failed: NC at A6"));
+  EXPECT_EQ(
+      RunStripText(s),
+      platform::NarrowFromUtf8(
+          "run.xls \u00b7 AB Fast 7500 \u00b7 7 wells: 1 Positive, 2 Negative, 1 Inconclusive, "
+          "1 Invalid \u00b7 Control failed: NC at A6"));
 
   v.gdIf.ResetResultTable();  // emptied with the table
   EXPECT_EQ(RunStripText(SummarizeRun(v)), "");

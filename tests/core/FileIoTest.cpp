@@ -1,7 +1,7 @@
 // The platform's two file seams: reading a whole file and writing one all or
 // nothing, and how each reports a failure.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -168,8 +168,8 @@ TEST_F(FileIoTest, AtomicWriteReportsTheStepAndTheReason) {
        FileWriteFailure::kFolderMissing},
   };
   if (fs::is_directory("/proc/self"))
-    cases.push_back({"/proc/veldra-out.csv", AtomicWriteStep::kCreate,
-                     FileWriteFailure::kFolderReadOnly});
+    cases.push_back(
+        {"/proc/veldra-out.csv", AtomicWriteStep::kCreate, FileWriteFailure::kFolderReadOnly});
   for (const Case& c : cases) {
     const auto failure = WriteFileAtomically(c.path, Bytes("x"));
     ASSERT_TRUE(failure) << c.path;
@@ -223,10 +223,11 @@ TEST_F(FileIoTest, WritesIntoDevicesAndPipes) {
   // A reader that goes before the bytes come: a failure, not SIGPIPE.
   const int readerFd = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(readerFd, 0);
-  SetAtomicWriteFaultForTesting([readerFd](AtomicWriteStep step) -> std::optional<FileWriteFailure> {
-    if (step == AtomicWriteStep::kWrite) ::close(readerFd);
-    return std::nullopt;
-  });
+  SetAtomicWriteFaultForTesting(
+      [readerFd](AtomicWriteStep step) -> std::optional<FileWriteFailure> {
+        if (step == AtomicWriteStep::kWrite) ::close(readerFd);
+        return std::nullopt;
+      });
   auto failure = WriteFileAtomically(pipe, Bytes(text));
   SetAtomicWriteFaultForTesting({});
   ASSERT_TRUE(failure);

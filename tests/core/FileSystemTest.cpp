@@ -11,7 +11,11 @@ namespace {
 
 TEST(FileSystem, WindowsWildcards) {
   using platform::MatchesFilePattern;
-  struct Case { const char* name; const char* pattern; bool want; };
+  struct Case {
+    const char* name;
+    const char* pattern;
+    bool want;
+  };
   for (const Case& c : std::initializer_list<Case>{
            {"Run - Quantification Summary.xlsx", "*.xlsx", true},
            {"run.XLSX", "*.xlsx", true},

@@ -60,12 +60,11 @@ struct RunCase {
 
 TEST(Import, FixtureRunsGiveTheExpectedTable) {
   VELDRA_REQUIRE_RUN_FIXTURES();
-  for (const RunCase& c : {RunCase{"cfx-xlsx", "", kInstrumentCfx96},
-                           RunCase{"cfx-xls", "", kInstrumentCfx96},
-                           RunCase{"cfx-xlsx", "Run 1 -  Quantification Summary.xlsx",
-                                   kInstrumentCfx96},
-                           RunCase{"ab7500", "run7500.xls", kInstrumentAb7500},
-                           RunCase{"ab7500", "run7500.xls", kInstrumentAb7500Fast}}) {
+  for (const RunCase& c :
+       {RunCase{"cfx-xlsx", "", kInstrumentCfx96}, RunCase{"cfx-xls", "", kInstrumentCfx96},
+        RunCase{"cfx-xlsx", "Run 1 -  Quantification Summary.xlsx", kInstrumentCfx96},
+        RunCase{"ab7500", "run7500.xls", kInstrumentAb7500},
+        RunCase{"ab7500", "run7500.xls", kInstrumentAb7500Fast}}) {
     SCOPED_TRACE(std::string(c.folder) + " " + c.opened);
     const fs::path folder = RunFixtures() / c.folder;
     ViewerData v;
@@ -178,7 +177,8 @@ TEST(Import, AFailedOrEmptyImportTakesTheOldRunOffTheScreen) {
   ScratchFolder headerOnly, damaged;
   TextGrid header(6, 1);
   for (int c = 0; c < 6; ++c)
-    header.SetCell(c, 0, std::vector<std::string>{"", "Well", "Fluor", "Content", "Sample", "Cq"}[c]);
+    header.SetCell(c, 0,
+                   std::vector<std::string>{"", "Well", "Fluor", "Content", "Sample", "Cq"}[c]);
   ExportGridToXls(header, (headerOnly.path() / kSummaryXls).string(),
                   [](int, int) { return CellLook{}; });
   CopyInto(headerOnly, xls / kAmpXls, kAmpXls);
@@ -384,7 +384,8 @@ TEST(Import, ReadsWithoutPermissionNameTheCause) {
   ASSERT_EQ(::chmod(locked.c_str(), 0200), 0);
   error = testing::RaisedError([&] { ReadWorkbookBytes(locked.string()); });
   ASSERT_TRUE(error);
-  EXPECT_STREQ(error->what(), "'locked.xls' cannot be opened: you do not have permission to read it.");
+  EXPECT_STREQ(error->what(),
+               "'locked.xls' cannot be opened: you do not have permission to read it.");
 }
 
 #endif

@@ -13,8 +13,8 @@
 #include <optional>
 #include <string>
 
-#include "core/table/ResultTable.h"
 #include "core/interpretation/Interpretation.h"
+#include "core/table/ResultTable.h"
 
 namespace veldra {
 namespace {
@@ -47,14 +47,16 @@ TEST(Interpretation, RuleTables) {
       {S, "9.50", "9.80", "25.00", "Positive", ""},
       {S, "36", "36", "Undetermined", "Positive", ""},
       {S, "36.00", "36.00", "30", "Positive", ""},
-      {S, "36.01", "36.00", "30", "Inconclusive", "Sarbecovirus Positive / Near or below the LoD - Retest"},
+      {S, "36.01", "36.00", "30", "Inconclusive",
+       "Sarbecovirus Positive / Near or below the LoD - Retest"},
       {S, "100.20", "100.20", "31", "Negative", ""},
       {S, "4.8", "N/A", "32.00", "Inconclusive", "Near or below the LoD - Retest"},
       {S, "N/A", "N/A", "32.01", "Invalid", "Retest"},
       {S, "NaN", "Inf", " 3.50 ", "Negative", ""},
       {S, "Undetermined", "40.12", "31.99", "Negative", ""},
       {S, "1e1", "2.5E+1", "30", "Positive", ""},
-      {S, "25,4", "25.4", "30", "Inconclusive", "Sarbecovirus Positive / Near or below the LoD - Retest"},
+      {S, "25,4", "25.4", "30", "Inconclusive",
+       "Sarbecovirus Positive / Near or below the LoD - Retest"},
       // negative controls
       {NC, "N/A", "N/A", "30.00", "Valid", ""},
       {NC, "N/A", "N/A", "32.50", "Invalid", ""},

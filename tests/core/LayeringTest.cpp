@@ -19,11 +19,10 @@ namespace fs = std::filesystem;
 // (src/report), and the two programs (docs/architecture.md).
 const std::map<std::string, int>& Floors() {
   static const std::map<std::string, int> floors = {
-      {"platform", 0},  {"text", 1},    {"error", 1},  {"interpretation", 2},
-      {"workbook", 2},  {"settings", 2}, {"table", 3}, {"data", 4},
-      {"views", 5},     {"import", 6},  {"output", 6}, {"navigation", 7},
-      {"shell", 8},     {"history", 8}, {"qt", 9},     {"report", 10},
-      {"app", 11},      {"cli", 11},
+      {"platform", 0}, {"text", 1},       {"error", 1}, {"interpretation", 2}, {"workbook", 2},
+      {"settings", 2}, {"table", 3},      {"data", 4},  {"views", 5},          {"import", 6},
+      {"output", 6},   {"navigation", 7}, {"shell", 8}, {"history", 8},        {"qt", 9},
+      {"report", 10},  {"app", 11},       {"cli", 11},
   };
   return floors;
 }
@@ -62,8 +61,7 @@ TEST(Layering, FoldersIncludeOnlyFloorsBelowThem) {
         std::smatch m;
         if (!std::regex_search(line, m, includeLine)) continue;
         const std::string include = m[1];
-        if (!qtAllowed)
-          EXPECT_FALSE(include.rfind("Q", 0) == 0) << rel << " includes " << include;
+        if (!qtAllowed) EXPECT_FALSE(include.rfind("Q", 0) == 0) << rel << " includes " << include;
         const std::string to = FolderOf(include);
         if (to.empty() || to == folder) continue;
         ASSERT_TRUE(Floors().count(to)) << rel << " includes " << include;

@@ -641,7 +641,8 @@ namespace {
 TEST(NumberFormat, FifteenDigitsAreTheCorrectlyRoundedOnes) {
   const auto reference = [](double v) {
     char buf[40];
-    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
+    const auto res =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
     std::string text(buf, res.ptr);
     const std::size_t e = text.find('e');
     std::string digits;
@@ -652,11 +653,24 @@ TEST(NumberFormat, FifteenDigitsAreTheCorrectlyRoundedOnes) {
   };
   const auto ours = [](double v) {
     const numfmt::DecimalDigits d = numfmt::ToDecimalDigits(v);
-    return std::string(d.digits, static_cast<std::size_t>(d.count)) + "e" + std::to_string(d.exponent);
+    return std::string(d.digits, static_cast<std::size_t>(d.count)) + "e" +
+           std::to_string(d.exponent);
   };
-  std::vector<double> values = {1e-4, 1e15, 0.1 + 0.2, 25.4, 1.005, 2.675, 99999999999999.99,
-                                999999999999999.9, 123456789012345.5, 123456789012344.5,
-                                100000000000000.5, 4.35, -7.125e-3, 5e-324, 1.7976931348623157e308};
+  std::vector<double> values = {1e-4,
+                                1e15,
+                                0.1 + 0.2,
+                                25.4,
+                                1.005,
+                                2.675,
+                                99999999999999.99,
+                                999999999999999.9,
+                                123456789012345.5,
+                                123456789012344.5,
+                                100000000000000.5,
+                                4.35,
+                                -7.125e-3,
+                                5e-324,
+                                1.7976931348623157e308};
   for (const double v : std::vector<double>(values)) {
     values.push_back(std::nextafter(v, 0.0));
     values.push_back(std::nextafter(v, 1e308));
@@ -669,13 +683,16 @@ TEST(NumberFormat, FifteenDigitsAreTheCorrectlyRoundedOnes) {
     return state;
   };
   for (int i = 0; i < 100000; ++i) {
-    values.push_back(std::ldexp(static_cast<double>(next() >> 11), static_cast<int>(next() % 80) - 70));
+    values.push_back(
+        std::ldexp(static_cast<double>(next() >> 11), static_cast<int>(next() % 80) - 70));
     values.push_back(static_cast<double>(100000000000000ULL + next() % 900000000000000ULL) + 0.5);
-    values.push_back(static_cast<double>(next() % 100000000) / std::pow(10.0, static_cast<double>(next() % 12)));
+    values.push_back(static_cast<double>(next() % 100000000) /
+                     std::pow(10.0, static_cast<double>(next() % 12)));
   }
   int differ = 0;
   for (const double v : values)
-    if (v != 0.0 && ours(v) != reference(v) && ++differ <= 5) ADD_FAILURE() << v << ": " << ours(v) << " vs " << reference(v);
+    if (v != 0.0 && ours(v) != reference(v) && ++differ <= 5)
+      ADD_FAILURE() << v << ": " << ours(v) << " vs " << reference(v);
   EXPECT_EQ(differ, 0);
 }
 

@@ -1,7 +1,6 @@
 // veldra-cli open --pdf: the printed report of a run as a PDF file, read back
 // with poppler's pdftotext and pdftoppm.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -19,7 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
+std::string Quote(const fs::path& p) {
+  return "'" + p.string() + "'";
+}
 
 bool HaveTool(const char* name) {
   return std::system((std::string("command -v ") + name + " > /dev/null 2>&1").c_str()) == 0;
@@ -100,10 +101,13 @@ TEST(ReportPdf, CliWritesTheReportOfARun) {
   // Nothing but the summary: the offscreen platform keeps its notes to itself.
   EXPECT_EQ(at, 0u) << err;
 
-  ASSERT_EQ(std::system(("pdftotext -layout " + Quote(pdf) + " " + Quote(out.File("all.txt"))).c_str()), 0);
+  ASSERT_EQ(
+      std::system(("pdftotext -layout " + Quote(pdf) + " " + Quote(out.File("all.txt"))).c_str()),
+      0);
   const std::vector<std::string> text = Lines(testing::ReadFile(out.File("all.txt")));
   const std::regex detail(R"(^\s*(\d+)\s+([A-H]\d{2})\b.*)");
-  const std::regex header(R"(^\s*No\s+Well\s+Sample\s+RdRp\(FAM\)\s+E\(HEX\)\s+IC\(CY5\)\s+Result\s+Comment\s*$)");
+  const std::regex header(
+      R"(^\s*No\s+Well\s+Sample\s+RdRp\(FAM\)\s+E\(HEX\)\s+IC\(CY5\)\s+Result\s+Comment\s*$)");
   std::vector<std::pair<std::string, std::string>> printed;
   // The run's control sentence, as the core gives it for the same run.
   ViewerData viewer;
@@ -117,7 +121,8 @@ TEST(ReportPdf, CliWritesTheReportOfARun) {
     if (std::regex_match(line, m, detail)) printed.emplace_back(m[1], m[2]);
     if (line.find(validity) != std::string::npos) ++validities;
     if (line.find("Result Report") != std::string::npos) ++titles;
-    if (line.find("File Name :") != std::string::npos && line.find(fileName) != std::string::npos) ++fileNames;
+    if (line.find("File Name :") != std::string::npos && line.find(fileName) != std::string::npos)
+      ++fileNames;
     if (std::regex_match(line, header)) ++headers;
     // The table's header row is never a detail line.
     EXPECT_EQ(line.find("Cont/Task"), std::string::npos) << line;
@@ -139,7 +144,10 @@ TEST(ReportPdf, CliWritesTheReportOfARun) {
   // Page 1 as a grey image at 150 dpi: the full-width lines are the column
   // header's frame (top and bottom) and the separator bars, under lines 1, 2,
   // 3, 8, 16, 24, ... of those the page holds.
-  ASSERT_EQ(std::system(("pdftotext -layout -f 1 -l 1 " + Quote(pdf) + " " + Quote(out.File("p1.txt"))).c_str()), 0);
+  ASSERT_EQ(
+      std::system(
+          ("pdftotext -layout -f 1 -l 1 " + Quote(pdf) + " " + Quote(out.File("p1.txt"))).c_str()),
+      0);
   int lastOnPage1 = 0;
   for (const std::string& line : Lines(testing::ReadFile(out.File("p1.txt")))) {
     std::smatch m;

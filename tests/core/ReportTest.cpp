@@ -151,7 +151,8 @@ TEST(Report, TheCopyIsTheTableAtThePrintCommandAndSurvivesALaterImport) {
   // Rows 1 to n - 1 of the table at the print command, in table order; the
   // header row is no detail line.
   ASSERT_EQ(static_cast<int>(wells.size()), table.RowCount() - 1);
-  for (int row = 1; row < table.RowCount(); ++row) EXPECT_EQ(wells[row - 1], table.Cell(kColWell, row));
+  for (int row = 1; row < table.RowCount(); ++row)
+    EXPECT_EQ(wells[row - 1], table.Cell(kColWell, row));
   EXPECT_EQ(std::count(wells.begin(), wells.end(), "Well"), 0);
   // The AB captions of the instrument selected now, over the CFX96 rows.
   EXPECT_EQ(Label(layout.pages[0], "QRLabel6").lines.at(0), "RdRp");
@@ -186,8 +187,8 @@ TEST(Report, ALongTextMakesItsLineTallerAndTheBarFollows) {
   const ReportPage& page = layout.pages[0];
   const auto comments = Labels(page, "qrlvComment");
   ASSERT_EQ(comments.size(), 3u);
-  EXPECT_EQ(comments[1]->lines,
-            (std::vector<std::string>{"Retest the sample", "tomorrow morning with", "a fresh kit"}));
+  EXPECT_EQ(comments[1]->lines, (std::vector<std::string>{"Retest the sample",
+                                                          "tomorrow morning with", "a fresh kit"}));
   EXPECT_EQ(comments[2]->lines, (std::vector<std::string>{"Retest the sample", "tomorrow"}));
 
   // Line 2 is 1.1 + 3 x 4 + 1.3 mm tall; line 3 starts below it and has two lines.
@@ -271,7 +272,9 @@ TEST(Report, WrapsAtBlanksAndLineBreaksAndBreaksLongWords) {
            {"one\r\ntwo\nthree", 40, {"one", "two", "three"}},
            {"x  y", 40, {"x  y"}},
            // A three-byte character is 6 mm here, and never split.
-           {"\xea\xb0\x80\xea\xb0\x80\xea\xb0\x80", 12, {"\xea\xb0\x80\xea\xb0\x80", "\xea\xb0\x80"}},
+           {"\xea\xb0\x80\xea\xb0\x80\xea\xb0\x80",
+            12,
+            {"\xea\xb0\x80\xea\xb0\x80", "\xea\xb0\x80"}},
        }) {
     EXPECT_EQ(WrapReportText(c.text, c.width, ReportFont{}, kMetrics), c.lines) << c.text;
   }
@@ -335,9 +338,9 @@ TEST(Report, ALongFileNameWrapsAndPushesTheColumnHeaderDown) {
 
 TEST(Report, TheControlValidityStandsUnderTheFileName) {
   ReportData data = Rows(1);
-  EXPECT_TRUE(Labels(GenerateReport(data, SelectInstrument(0), "now", kMetrics).pages[0],
-                     "qrlValidity")
-                  .empty());
+  EXPECT_TRUE(
+      Labels(GenerateReport(data, SelectInstrument(0), "now", kMetrics).pages[0], "qrlValidity")
+          .empty());
   data.Validity = "Control failed: NC at A01";
   const ReportPage page = GenerateReport(data, SelectInstrument(0), "now", kMetrics).pages[0];
   const ReportLabel& name = Label(page, "qrlFileName");

@@ -132,8 +132,14 @@ TEST(ResultList, ADataRowShowsItsWellEverywhere_AnEmptyRowClearsAndMarksNothing)
 
 TEST(ResultList, TheLastSelectedRowsWellIsOutlined) {
   ViewerData v;
-  FillTable(v, {{"1", "A01"}, {"2", "A02"}, {"3", "A03"}, {"4", "B04"}, {"5", "C05"},
-                {"6", "D06"}, {"7", ""}, {"8", "E08"}});
+  FillTable(v, {{"1", "A01"},
+                {"2", "A02"},
+                {"3", "A03"},
+                {"4", "B04"},
+                {"5", "C05"},
+                {"6", "D06"},
+                {"7", ""},
+                {"8", "E08"}});
   v.gdIfState.currentRow = 6;
   ResultSelectionChanged(v, 3, 6);
   EXPECT_EQ(std::make_pair(v.gdHole.currentCol, v.gdHole.currentRow), std::make_pair(6, 4));

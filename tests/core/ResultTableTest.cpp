@@ -18,15 +18,16 @@ std::vector<std::string> Rows(const ResultTable& t, std::initializer_list<int> c
   std::vector<std::string> rows;
   for (int r = 1; r < t.Grid().RowCount(); ++r) {
     std::string line;
-    for (int c : cols) line += (line.empty() && c == *cols.begin() ? "" : "|") + t.Grid().Cell(c, r);
+    for (int c : cols)
+      line += (line.empty() && c == *cols.begin() ? "" : "|") + t.Grid().Cell(c, r);
     rows.push_back(line);
   }
   return rows;
 }
 
 std::vector<Rec> Well3(const std::string& sample, const std::string& content,
-                       const std::string& well, const std::string& fam,
-                       const std::string& hex, const std::string& cy5) {
+                       const std::string& well, const std::string& fam, const std::string& hex,
+                       const std::string& cy5) {
   return {{sample, "FAM", content, well, fam},
           {sample, "HEX", content, well, hex},
           {sample, "Cy5", content, well, cy5}};
@@ -56,8 +57,7 @@ TEST(ResultTable, SortOrder) {
     for (auto [s, w] : {std::pair{"S1", "A01"}, {"S9", "B01"}, {"S10", "C01"}})
       Add(t, Well3(s, "Unkn", w, "20", "20", "20"));
     t.BuildResultTable(InstrumentFamily::Cfx96);
-    EXPECT_EQ(Rows(t, {0, 5, 4}),
-              (std::vector<std::string>{"1|S10|C01", "2|S1|A01", "3|S9|B01"}));
+    EXPECT_EQ(Rows(t, {0, 5, 4}), (std::vector<std::string>{"1|S10|C01", "2|S1|A01", "3|S9|B01"}));
   }
   {
     ResultTable t;
@@ -99,8 +99,7 @@ TEST(ResultTable, BlankRecordsMakeNoRowWhereverTheySort) {
     Add(t, {{blankSample, "", "", "", ""}, {blankSample, "FAM", "Unkn", "", "30"}});
     Add(t, Well3("S2", "Unkn", "A02", "N/A", "N/A", "25"));
     t.BuildResultTable(InstrumentFamily::Cfx96);
-    EXPECT_EQ(Rows(t, {0, 4, 10}),
-              (std::vector<std::string>{"1|A01|Positive", "2|A02|Negative"}));
+    EXPECT_EQ(Rows(t, {0, 4, 10}), (std::vector<std::string>{"1|A01|Positive", "2|A02|Negative"}));
     EXPECT_EQ(t.PosCount(), 1);
     EXPECT_EQ(t.NegCount(), 1);
   }

@@ -35,8 +35,8 @@ inline const std::filesystem::path& RunFixtures() {
 
 // Without the generator the tests that need its runs skip, except where
 // everything is required (TestNeeds.h): there they fail.
-#define VELDRA_REQUIRE_RUN_FIXTURES()                              \
-  VELDRA_NEEDS(!::veldra::testing::RunFixtures().empty(),          \
+#define VELDRA_REQUIRE_RUN_FIXTURES()                     \
+  VELDRA_NEEDS(!::veldra::testing::RunFixtures().empty(), \
                "the fixture generator could not run (python3 + xlwt + openpyxl)")
 
 inline std::string ReadFile(const std::filesystem::path& p) {

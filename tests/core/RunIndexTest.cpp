@@ -95,9 +95,8 @@ RunCandidate Candidate(const std::string& path) {
 
 std::vector<std::pair<std::string, RunRecord>> Runs(RunIndex& index, const std::string& root) {
   std::vector<std::pair<std::string, RunRecord>> runs;
-  index.ForEachRunUnder(root, [&](const std::string& key, const RunRecord& r) {
-    runs.emplace_back(key, r);
-  });
+  index.ForEachRunUnder(
+      root, [&](const std::string& key, const RunRecord& r) { runs.emplace_back(key, r); });
   return runs;
 }
 
@@ -240,8 +239,9 @@ TEST(RunIndexTest, DamagedOrOtherVersionFilesAreRebuilt) {
        "was damaged"},
       {"an earlier schema",
        [&](const std::string& f) {
-         sql(f, "CREATE TABLE runs(path TEXT, date TEXT); INSERT INTO runs VALUES('x', 'y');"
-                "PRAGMA user_version = 0;");
+         sql(f,
+             "CREATE TABLE runs(path TEXT, date TEXT); INSERT INTO runs VALUES('x', 'y');"
+             "PRAGMA user_version = 0;");
        },
        nullptr},  // version 0 is also a new file: nothing to say
       {"another version",
@@ -280,8 +280,8 @@ TEST(RunIndexTest, AFileLockedLongerThanTheWaitIsAnErrorNotDamage) {
   StoreSample(*RunIndex::OpenFile(file, nullptr), "/a/run.xls");
   sqlite3* holder = nullptr;
   ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(holder, "PRAGMA journal_mode = DELETE; BEGIN EXCLUSIVE;", nullptr,
-                         nullptr, nullptr),
+  ASSERT_EQ(sqlite3_exec(holder, "PRAGMA journal_mode = DELETE; BEGIN EXCLUSIVE;", nullptr, nullptr,
+                         nullptr),
             SQLITE_OK);
   try {
     RunIndex::OpenFile(file, nullptr, 200);
@@ -305,7 +305,7 @@ TEST(RunIndexTest, FindsEveryRunCandidateOfAnArchive) {
   touch("2024/05/Run 1 -  Quantification Summary.xlsx");
   touch("2024/05/Run 1 -  Quantification Amplification Results.xlsx");
   touch("2024/05/Run 1 -  Quantification Cq Results.xls");  // maybe an AB workbook
-  touch("2024/05/Run 2 -  Quantification Summary.xls");      // no partner
+  touch("2024/05/Run 2 -  Quantification Summary.xls");     // no partner
   touch("2024/06/plate 7.xls");
   touch("2024/06/~$plate 7.xls");  // an editor's lock file
   touch("2024/06/plate 7.xlsx");   // the AB family writes .xls only
@@ -373,9 +373,10 @@ TEST(RunIndexTest, RecordsOfTheFixtureRuns) {
   std::vector<FolderProblem> problems;
   auto found = FindRunCandidates(testing::RunFixtures().string(), problems);
   // The runs of other assays (no controls of this assay) are found too.
-  EXPECT_EQ(std::erase_if(found, [](const RunCandidate& c) {
-              return c.path.find("other-assay") != std::string::npos;
-            }),
+  EXPECT_EQ(std::erase_if(found,
+                          [](const RunCandidate& c) {
+                            return c.path.find("other-assay") != std::string::npos;
+                          }),
             2u);
   ASSERT_EQ(found.size(), 3u);  // ab7500, cfx-xls, cfx-xlsx
   for (const RunCandidate& c : found) {

@@ -15,10 +15,10 @@
 
 #include "RaisedError.h"
 #include "ScratchFolder.h"
-#include "platform/FileSystem.h"
 #include "core/settings/GlobalVar.h"
 #include "core/settings/IniFile.h"
 #include "core/shell/ShowSequence.h"
+#include "platform/FileSystem.h"
 
 namespace veldra {
 namespace {
@@ -259,8 +259,8 @@ TEST(RecentRoots, NewestFirstEachOnceAtMostFive) {
       {{"/a", "/b", "/c"}, "/c", {"/c", "/a", "/b"}},  // moves up, not twice
       {{"/a", "/b"}, "/a", {"/a", "/b"}},
       {{"/a", "/b", "/c", "/d", "/e"}, "/f", {"/f", "/a", "/b", "/c", "/d"}},  // oldest leaves
-      {{"/a"}, "", {"/a"}},                 // nothing chosen
-      {{"/a"}, "/A", {"/A", "/a"}},         // paths compare as they are
+      {{"/a"}, "", {"/a"}},                                                    // nothing chosen
+      {{"/a"}, "/A", {"/A", "/a"}},  // paths compare as they are
   };
   for (const Case& c : cases) {
     std::vector<std::string> recent = c.before;

@@ -9,10 +9,10 @@
 #include "ScratchFolder.h"
 #include "core/data/ViewerData.h"
 #include "core/navigation/ResultFileList.h"
-#include "core/views/PlateMap.h"
 #include "core/shell/InstrumentSelection.h"
 #include "core/shell/ShowSequence.h"
 #include "core/shell/WindowPlacement.h"
+#include "core/views/PlateMap.h"
 #include "platform/NarrowText.h"
 
 namespace veldra {
@@ -109,10 +109,10 @@ TEST(InstrumentSelection, ChangeClearsOnlyALoadedSet) {
 
     const bool cleared = dataRows == 2;
     // The clearing reports the views it changed, and row 2 as the current row.
-    const Changes clearing = Change::ResultList | Change::ResultListCurrent | Change::PlateMap |
-                             Change::Curves;
-    EXPECT_EQ(change.changes, (Change::Instrument | Change::MessageLine) |
-                                  (cleared ? clearing : Changes()));
+    const Changes clearing =
+        Change::ResultList | Change::ResultListCurrent | Change::PlateMap | Change::Curves;
+    EXPECT_EQ(change.changes,
+              (Change::Instrument | Change::MessageLine) | (cleared ? clearing : Changes()));
     if (cleared) EXPECT_EQ(viewer.gdIfState.currentRow, 2);
     EXPECT_EQ(instCode, "2");
     EXPECT_EQ(viewer.instrument.index, 2);

@@ -78,10 +78,10 @@ TEST(TextGrid, RowHeightsSetTogetherInAnyOrder) {
 // only when read, and written over like any other cell.
 TEST(TextGrid, SharedTextsAndNumbersShowAsTheirTextAndCanBeWrittenOver) {
   TextGrid g(6, 4);
-  g.ShareWorkbookTables(std::make_shared<const std::vector<std::string>>(
-                            std::vector<std::string>{"Well", "FAM"}),
-                        std::make_shared<const CellFormats>(
-                            std::vector<std::string>{"General", "0.00", "#,##0", "0%", "#"}, false));
+  g.ShareWorkbookTables(
+      std::make_shared<const std::vector<std::string>>(std::vector<std::string>{"Well", "FAM"}),
+      std::make_shared<const CellFormats>(
+          std::vector<std::string>{"General", "0.00", "#,##0", "0%", "#"}, false));
   EXPECT_TRUE(g.Cell(1, 1).empty());
   g.SetSharedText(1, 1, 0);
   g.SetSharedText(2, 1, 1);
@@ -100,8 +100,10 @@ TEST(TextGrid, SharedTextsAndNumbersShowAsTheirTextAndCanBeWrittenOver) {
   const std::string& shown = g.Cell(1, 2);
   EXPECT_EQ(&shown, &g.Cell(1, 2));  // kept once read
   std::vector<std::string> found;
-  g.ForEachCellShowing("25.40", [&](int c, int r) { found.push_back(std::to_string(c) + "," + std::to_string(r)); });
-  g.ForEachCellShowing("Well", [&](int c, int r) { found.push_back(std::to_string(c) + "," + std::to_string(r)); });
+  g.ForEachCellShowing(
+      "25.40", [&](int c, int r) { found.push_back(std::to_string(c) + "," + std::to_string(r)); });
+  g.ForEachCellShowing(
+      "Well", [&](int c, int r) { found.push_back(std::to_string(c) + "," + std::to_string(r)); });
   EXPECT_EQ(found, (std::vector<std::string>{"1,2", "1,1"}));
 
   g.SetCell(1, 2, "own");
@@ -115,7 +117,8 @@ TEST(TextGrid, SharedTextsAndNumbersShowAsTheirTextAndCanBeWrittenOver) {
   TextGrid copy = g;  // a copy shares the tables
   g.ClearRowsFrom(2);
   EXPECT_EQ(Cells(g), (std::vector<std::string>{"2,1=7"}));
-  EXPECT_EQ(Cells(copy), (std::vector<std::string>{"2,1=7", "1,2=own", "2,2=1,234,567", "3,2=0.3"}));
+  EXPECT_EQ(Cells(copy),
+            (std::vector<std::string>{"2,1=7", "1,2=own", "2,2=1,234,567", "3,2=0.3"}));
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "TestNeeds.h"
-
 #include <cstdlib>
 #include <fstream>
 #include <optional>
 
 #include "ScratchFolder.h"
+#include "TestNeeds.h"
 #include "core/error/Error.h"
 #include "core/workbook/WorkbookLoader.h"
 
@@ -41,9 +40,7 @@ book(d + '/names.xls', [('Setup', [(0, 0, 'first')]), ('RESULTS', [(0, 0, 'resul
     ready_ = std::system(cmd.c_str()) == 0;
   }
   static void TearDownTestSuite() { folder_.reset(); }
-  void SetUp() override {
-    VELDRA_NEEDS(ready_, "python3 with xlwt unavailable");
-  }
+  void SetUp() override { VELDRA_NEEDS(ready_, "python3 with xlwt unavailable"); }
   static std::string Path(const char* name) { return folder_->File(name).string(); }
 
   static inline std::optional<test::ScratchFolder> folder_;

@@ -2,8 +2,6 @@
 // (xlwt plus hand-made records), damaged variants of them, and real instrument exports.
 #include <gtest/gtest.h>
 
-#include "TestNeeds.h"
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +14,7 @@
 
 #include "RaisedError.h"
 #include "ScratchFolder.h"
+#include "TestNeeds.h"
 #include "core/error/Error.h"
 #include "core/workbook/NumberFormat.h"
 #include "core/workbook/Workbook.h"
@@ -232,7 +231,8 @@ TEST_F(XlsReaderTest, AScatteredWorkbookStreamReadsLikeOneInOnePiece) {
     std::vector<std::uint8_t> copy;
     const auto stream = ole.StreamBytes({"Workbook"}, copy);
     ASSERT_TRUE(stream);
-    const bool inPlace = stream->data() >= bytes.data() && stream->data() < bytes.data() + bytes.size();
+    const bool inPlace =
+        stream->data() >= bytes.data() && stream->data() < bytes.data() + bytes.size();
     EXPECT_EQ(inPlace, std::string(name) == "long_sst.xls") << name;
   }
   const Workbook whole = ReadXlsFile(Fixture("long_sst.xls"));

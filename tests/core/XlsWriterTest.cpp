@@ -3,10 +3,10 @@
 // back by the project's reader and by xlrd (XlsWriterCheck.py), and their
 // record structure is checked here where no reader looks.
 #include <gtest/gtest.h>
-
-#include "TestNeeds.h"
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "TestNeeds.h"
 #ifdef __linux__
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -569,8 +569,8 @@ TEST_F(XlsWriterTest, NewWorkbookHoldsValuesLooksAndSizes) {
   grid.SetCell(11, 5, "2021-03-15 14:22:05");
   grid.SetCell(11, 6, "09:05");
   grid.SetCell(11, 7, "\xD0\xA1\xD1\x82 \xCE\x94Rn");  // "Ст ΔRn"
-  grid.SetCell(11, 8, "25.40");                            // shown with two decimals
-  grid.SetCell(11, 9, "00123");                            // stays text
+  grid.SetCell(11, 8, "25.40");                        // shown with two decimals
+  grid.SetCell(11, 9, "00123");                        // stays text
   auto look = [&grid](int c, int r) {
     CellLook l = ResultLook(grid, c, r);
     if (c == 5 && r == 2) {
@@ -699,8 +699,12 @@ TEST_F(XlsWriterTest, ResultExportKeepsIdsAsText) {
 // keeps it unchanged, and the Excel export writes a text cell (never a
 // formula that a client would evaluate, or open a link from).
 TEST_F(XlsWriterTest, FormulaLikeTextsStayText) {
-  const std::string texts[] = {"=HYPERLINK(\"http://lis.example/r?id=7\",\"click\")", "=1+1",
-                               "+41 79 000", "-2+3", "@SUM(A1:A9)", "=cmd|' /C calc'!A0"};
+  const std::string texts[] = {"=HYPERLINK(\"http://lis.example/r?id=7\",\"click\")",
+                               "=1+1",
+                               "+41 79 000",
+                               "-2+3",
+                               "@SUM(A1:A9)",
+                               "=cmd|' /C calc'!A0"};
   TextGrid grid = ResultGrid();
   for (int i = 0; i < 6; ++i) grid.SetCell(5, i + 1, texts[i]);
 

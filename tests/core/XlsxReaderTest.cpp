@@ -815,16 +815,18 @@ TEST(XlsxReader, ALongNumberFormatIsKeptChargedAndReadOnce) {
   limits.maxGridBytes = 16 * xlsx::kMiB;
   EXPECT_EQ(TooLargeWithLimits(bytes, limits), "");
   limits.maxGridBytes = 4 * xlsx::kMiB;
-  EXPECT_EQ(TooLargeWithLimits(bytes, limits), "its number formats are longer than this program reads");
+  EXPECT_EQ(TooLargeWithLimits(bytes, limits),
+            "its number formats are longer than this program reads");
 
   // 1000 cells in a format longer than any cache keeps: the code is read once.
   const std::string code = "0.00\" " + std::string(400, 'y') + "\"";
   std::string cells;
   for (int i = 1; i <= 1000; ++i) cells += "<row><c s=\"0\"><v>2.5</v></c></row>";
-  const std::string many = Xlsx({{{"S", Worksheet(cells)}},
-                                 "",
-                                 Styles("<numFmt numFmtId=\"300\" formatCode=\"" + quoted(code) + "\"/>",
-                                        "<xf numFmtId=\"300\"/>")});
+  const std::string many =
+      Xlsx({{{"S", Worksheet(cells)}},
+            "",
+            Styles("<numFmt numFmtId=\"300\" formatCode=\"" + quoted(code) + "\"/>",
+                   "<xf numFmtId=\"300\"/>")});
   const std::size_t parsedBefore = numfmt::CodesParsed();
   const Workbook book = Read(many);
   EXPECT_EQ(numfmt::CodesParsed() - parsedBefore, 1u);
@@ -894,10 +896,10 @@ TEST_F(XlsxFiles, ContentDecidesTheReaderNotTheName) {
 
 TEST_F(XlsxFiles, UnsupportedFormatsAreNamedForWhatTheyAre) {
   // A lone worksheet stream of Excel 4.0: a BIFF4 BOF, a DIMENSIONS, an EOF.
-  const std::string biff4 = Write(
-      "excel4.xls", std::string("\x09\x04\x06\x00\x00\x00\x10\x00\x00\x00", 10) +
-                        std::string("\x00\x02\x0A\x00", 4) + std::string(10, '\0') +
-                        std::string("\x0A\x00\x00\x00", 4));
+  const std::string biff4 =
+      Write("excel4.xls", std::string("\x09\x04\x06\x00\x00\x00\x10\x00\x00\x00", 10) +
+                              std::string("\x00\x02\x0A\x00", 4) + std::string(10, '\0') +
+                              std::string("\x0A\x00\x00\x00", 4));
   ExpectFileError([&] { ReadWorkbookFile(biff4); }, ErrorKind::kOldFormat, biff4, "4.0");
   const auto old = RaisedError([&] { ReadWorkbookFile(biff4); });
   ASSERT_TRUE(old);

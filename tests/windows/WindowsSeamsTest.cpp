@@ -29,7 +29,9 @@ namespace fs = std::filesystem;
 
 // Korean texts as UTF-8 (the source's encoding) and in the narrow encoding.
 const std::string kSampleUtf8 = "검체 가나다";
-std::string Narrow(const std::string& utf8) { return platform::NarrowFromUtf8(utf8); }
+std::string Narrow(const std::string& utf8) {
+  return platform::NarrowFromUtf8(utf8);
+}
 
 std::span<const std::uint8_t> Bytes(const std::string& text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -68,7 +70,8 @@ TEST(WindowsSeams, KoreanPathsAreListedReadAndWritten) {
   const std::string file = folder + "\\" + Narrow("검체 목록.csv");
   ASSERT_FALSE(WriteFileAtomically(file, Bytes(Narrow(kSampleUtf8))).has_value());
   EXPECT_EQ(ReadNarrowPath(file), Narrow(kSampleUtf8));
-  EXPECT_EQ(platform::ListFolder(folder, "*.csv"), std::vector<std::string>{Narrow("검체 목록.csv")});
+  EXPECT_EQ(platform::ListFolder(folder, "*.csv"),
+            std::vector<std::string>{Narrow("검체 목록.csv")});
   // The same file seen through the wide API: the name is the Korean one.
   EXPECT_TRUE(fs::exists(scratch.path() / fs::path(u8"결과 폴더") / fs::path(u8"검체 목록.csv")));
 }
@@ -108,8 +111,8 @@ TEST(WindowsSeams, FolderListingFollowsTheLocalesOrder) {
     return platform::CompareLocaleIgnoreCase(a, b) < 0;
   });
   // Punctuation before digits, digits before letters, case ignored.
-  EXPECT_EQ(names, (std::vector<std::string>{"_x.xls", "10.xls", "2.xls", "a b.xls", "A.xls",
-                                             "b.xls"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"_x.xls", "10.xls", "2.xls", "a b.xls", "A.xls", "b.xls"}));
   EXPECT_EQ(platform::CompareLocaleIgnoreCase("abc", "ABC"), 0);
   EXPECT_LT(platform::CompareLocaleIgnoreCase("|", "0"), 0);
 }

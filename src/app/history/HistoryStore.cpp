@@ -15,7 +15,9 @@ namespace {
 // Thrown from the update's progress when the window goes.
 struct Stopped {};
 
-QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 
 }  // namespace
 
@@ -68,7 +70,8 @@ bool HistoryStore::OpenIndex(std::string& notice) {
   if (index_) return true;
   if (indexPath_.empty()) {
     index_ = RunIndex::OpenInMemory();
-    notice = "There is no user data folder: the run index is kept in memory until this window closes.";
+    notice =
+        "There is no user data folder: the run index is kept in memory until this window closes.";
     return true;
   }
   try {
@@ -132,8 +135,9 @@ void HistoryStore::Update() {
     const std::size_t runs = snapshot->runs.size();
     const std::size_t bad = snapshot->unreadable.size() + archive.problems.size();
     for (const FolderProblem& p : archive.problems)
-      snapshot->unreadable.emplace_back(platform::Utf8FromNarrow(p.folder),
-                                        "the folder cannot be listed: " + platform::Utf8FromNarrow(p.reason));
+      snapshot->unreadable.emplace_back(
+          platform::Utf8FromNarrow(p.folder),
+          "the folder cannot be listed: " + platform::Utf8FromNarrow(p.reason));
     emit snapshotRead(snapshot, false);
     message = QString("%1 run%2; %3 read now, the others from the run index")
                   .arg(runs)
@@ -168,7 +172,8 @@ void HistoryStore::RemoveExclusion(const QcExclusion& exclusion) {
       back.reason.clear();  // an empty reason puts the point back
       index_->SetExclusion(back);
     } catch (const std::exception& e) {
-      emit saveFailed("The exclusion could not be removed from the run index: " + FromUtf8(e.what()));
+      emit saveFailed("The exclusion could not be removed from the run index: " +
+                      FromUtf8(e.what()));
     }
   });
 }

@@ -75,7 +75,7 @@ class HistoryStore : public QObject {
 
   std::string root_, rootKey_, indexPath_;
   QThread thread_;
-  QObject* worker_;  // lives in thread_: the jobs run in its thread
+  QObject* worker_;                  // lives in thread_: the jobs run in its thread
   std::unique_ptr<RunIndex> index_;  // touched in thread_ only
   std::atomic<bool> stopping_{false};
 };

@@ -4,11 +4,11 @@
 
 #include <QAbstractTableModel>
 #include <QChart>
-#include <QGraphicsLayout>
-#include <QGraphicsScene>
 #include <QDir>
 #include <QFile>
 #include <QFont>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -38,14 +38,17 @@ namespace veldra::app {
 
 namespace {
 
-QString Utf8(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+QString Utf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 
 struct SeriesName {
   const char* control;
   const char* target;
   int targetIndex;
 };
-constexpr SeriesName kSeries[4] = {{"PC", "RdRp", 0}, {"PC", "E", 1}, {"PC", "IC", 2}, {"NC", "IC", 2}};
+constexpr SeriesName kSeries[4] = {
+    {"PC", "RdRp", 0}, {"PC", "E", 1}, {"PC", "IC", 2}, {"NC", "IC", 2}};
 
 // The experiment's file name without its folders (an AB run names its .eds
 // file with the instrument PC's path).
@@ -54,15 +57,30 @@ QString BaseName(const std::string& fileName) {
   return name.mid(std::max(name.lastIndexOf('\\'), name.lastIndexOf('/')) + 1);
 }
 
-QString SeriesTitle(int s) { return QString("%1 %2").arg(kSeries[s].control, kSeries[s].target); }
+QString SeriesTitle(int s) {
+  return QString("%1 %2").arg(kSeries[s].control, kSeries[s].target);
+}
 
 enum Column {
-  kDate, kFile, kFamily, kWells, kPositive, kNegative, kInconclusive, kInvalid, kControls,
-  kPcRdRp, kPcE, kPcIc, kNcIc, kQc, kColumnCount
+  kDate,
+  kFile,
+  kFamily,
+  kWells,
+  kPositive,
+  kNegative,
+  kInconclusive,
+  kInvalid,
+  kControls,
+  kPcRdRp,
+  kPcE,
+  kPcIc,
+  kNcIc,
+  kQc,
+  kColumnCount
 };
-const char* const kHeaders[kColumnCount] = {"Date", "File", "Instrument", "Wells", "Pos", "Neg",
-                                             "Inc", "Inv", "Controls", "PC RdRp", "PC E",
-                                             "PC IC", "NC IC", "QC"};
+const char* const kHeaders[kColumnCount] = {"Date", "File",  "Instrument", "Wells",    "Pos",
+                                            "Neg",  "Inc",   "Inv",        "Controls", "PC RdRp",
+                                            "PC E", "PC IC", "NC IC",      "QC"};
 
 // The first control well of a kind, in well order: the well a series charts.
 const ControlWell* FirstControl(const RunRecord& r, bool positive) {
@@ -108,7 +126,8 @@ class HistoryTableModel : public QAbstractTableModel {
     QString text;
     if (!evaluation_ || run >= evaluation_->violationsByRun.size()) return text;
     for (const QcViolation& v : evaluation_->violationsByRun[run])
-      text += (text.isEmpty() ? "" : ", ") + Utf8(v.rule) + " " + Utf8(v.control) + " " + Utf8(v.target);
+      text += (text.isEmpty() ? "" : ", ") + Utf8(v.rule) + " " + Utf8(v.control) + " " +
+              Utf8(v.target);
     return text;
   }
 
@@ -133,16 +152,26 @@ class HistoryTableModel : public QAbstractTableModel {
     switch (role) {
       case Qt::DisplayRole:
         switch (col) {
-          case kDate: return Utf8(r.date.substr(0, 16)).replace('T', ' ');
-          case kFile: return BaseName(r.fileName).isEmpty() ? Utf8((*runs_)[row].key) : BaseName(r.fileName);
-          case kFamily: return Utf8(r.instrument);
-          case kWells: return r.wells;
-          case kPositive: return r.positive;
-          case kNegative: return r.negative;
-          case kInconclusive: return r.inconclusive;
-          case kInvalid: return r.invalid;
-          case kControls: return r.controlsPassed ? QString("passed") : QString("failed");
-          case kQc: return ViolationText(row);
+          case kDate:
+            return Utf8(r.date.substr(0, 16)).replace('T', ' ');
+          case kFile:
+            return BaseName(r.fileName).isEmpty() ? Utf8((*runs_)[row].key) : BaseName(r.fileName);
+          case kFamily:
+            return Utf8(r.instrument);
+          case kWells:
+            return r.wells;
+          case kPositive:
+            return r.positive;
+          case kNegative:
+            return r.negative;
+          case kInconclusive:
+            return r.inconclusive;
+          case kInvalid:
+            return r.invalid;
+          case kControls:
+            return r.controlsPassed ? QString("passed") : QString("failed");
+          case kQc:
+            return ViolationText(row);
           default:
             if (!control) return QString();
             return Utf8(control->cqText[target].empty() ? "-" : control->cqText[target]) +
@@ -150,18 +179,28 @@ class HistoryTableModel : public QAbstractTableModel {
         }
       case Qt::UserRole:  // the sort key
         switch (col) {
-          case kDate: return Utf8(r.date) + Utf8((*runs_)[row].key);
-          case kFile: return BaseName(r.fileName).toLower();
-          case kFamily: return Utf8(r.instrument);
-          case kWells: return r.wells;
-          case kPositive: return r.positive;
-          case kNegative: return r.negative;
-          case kInconclusive: return r.inconclusive;
-          case kInvalid: return r.invalid;
-          case kControls: return r.controlsPassed ? 1 : 0;
+          case kDate:
+            return Utf8(r.date) + Utf8((*runs_)[row].key);
+          case kFile:
+            return BaseName(r.fileName).toLower();
+          case kFamily:
+            return Utf8(r.instrument);
+          case kWells:
+            return r.wells;
+          case kPositive:
+            return r.positive;
+          case kNegative:
+            return r.negative;
+          case kInconclusive:
+            return r.inconclusive;
+          case kInvalid:
+            return r.invalid;
+          case kControls:
+            return r.controlsPassed ? 1 : 0;
           case kQc: {
             const std::size_t n = evaluation_ && row < evaluation_->violationsByRun.size()
-                                      ? evaluation_->violationsByRun[row].size() : 0;
+                                      ? evaluation_->violationsByRun[row].size()
+                                      : 0;
             return double(n) * 1e6 + double(row);
           }
           default:
@@ -322,7 +361,8 @@ HistoryWindow::HistoryWindow(TF_MAIN& owner, const QString& root, const std::str
   connect(table_, &QTableView::doubleClicked, this,
           Guarded([this](const QModelIndex& index) { tableDblClick(index.row()); }));
   connect(seriesTabs_, &QTabBar::currentChanged, this, Guarded([this](int) { ShowChart(); }));
-  connect(chart_, &LeveyJenningsChart::pointClicked, this, Guarded([this](int run) { SelectRun(run); }));
+  connect(chart_, &LeveyJenningsChart::pointClicked, this,
+          Guarded([this](int run) { SelectRun(run); }));
   connect(fromSelected, &QPushButton::clicked, this, Guarded([this](bool) { btnBaselineClick(); }));
   connect(reset, &QPushButton::clicked, this, Guarded([this](bool) { btnBaselineResetClick(); }));
   connect(baselineRuns_, &QSpinBox::editingFinished, this,
@@ -334,7 +374,9 @@ HistoryWindow::HistoryWindow(TF_MAIN& owner, const QString& root, const std::str
 
   store_ = std::make_unique<HistoryStore>(QFile::encodeName(root).toStdString(), indexPath);
   connect(store_.get(), &HistoryStore::snapshotRead, this,
-          [this](std::shared_ptr<const HistorySnapshot> s, bool first) { TakeSnapshot(std::move(s), first); });
+          [this](std::shared_ptr<const HistorySnapshot> s, bool first) {
+            TakeSnapshot(std::move(s), first);
+          });
   connect(store_.get(), &HistoryStore::progress, this, [this](qulonglong done, qulonglong total) {
     progress_->setRange(0, int(total));
     progress_->setValue(int(done));
@@ -345,14 +387,15 @@ HistoryWindow::HistoryWindow(TF_MAIN& owner, const QString& root, const std::str
     status_->setText(message);
     emit updateFinished();
   });
-  connect(store_.get(), &HistoryStore::saveFailed, this, [this](const QString& message) {
-    status_->setText(message);
-  });
+  connect(store_.get(), &HistoryStore::saveFailed, this,
+          [this](const QString& message) { status_->setText(message); });
   ShowBaseline();
   store_->Start();
 }
 
-HistoryWindow::~HistoryWindow() { HistoryStore::Close(std::move(store_)); }
+HistoryWindow::~HistoryWindow() {
+  HistoryStore::Close(std::move(store_));
+}
 
 void HistoryWindow::TakeSnapshot(std::shared_ptr<const HistorySnapshot> snapshot, bool firstRead) {
   // The selected run stays selected across a new reading.
@@ -363,8 +406,9 @@ void HistoryWindow::TakeSnapshot(std::shared_ptr<const HistorySnapshot> snapshot
   exclusions_ = snapshot->exclusions;
   options_ = snapshot->options;
   if (firstRead) {
-    status_->setText((snapshot->notice.empty() ? QString() : Utf8(snapshot->notice) + " ") +
-                     QString("%1 runs from the run index; looking for new runs...").arg(runs_.size()));
+    status_->setText(
+        (snapshot->notice.empty() ? QString() : Utf8(snapshot->notice) + " ") +
+        QString("%1 runs from the run index; looking for new runs...").arg(runs_.size()));
   }
   evaluation_ = EvaluateQc(runs_, exclusions_, options_);
   model_->Reset(&runs_, &evaluation_, &exclusions_);
@@ -377,12 +421,12 @@ void HistoryWindow::TakeSnapshot(std::shared_ptr<const HistorySnapshot> snapshot
   ShowChart();
   ShowExclusions();
   ShowBaseline();
-  unreadableLabel_->setText(
-      unreadable_.empty() ? QString()
-                          : QString("%1 file%2 could not be read: %3")
-                                .arg(unreadable_.size())
-                                .arg(unreadable_.size() == 1 ? "" : "s")
-                                .arg(Utf8(unreadable_.front().first + ": " + unreadable_.front().second)));
+  unreadableLabel_->setText(unreadable_.empty() ? QString()
+                                                : QString("%1 file%2 could not be read: %3")
+                                                      .arg(unreadable_.size())
+                                                      .arg(unreadable_.size() == 1 ? "" : "s")
+                                                      .arg(Utf8(unreadable_.front().first + ": " +
+                                                                unreadable_.front().second)));
   unreadableLabel_->setToolTip([&] {
     QString all;
     for (const auto& [key, reason] : unreadable_) all += Utf8(key + ": " + reason) + "\n";
@@ -399,9 +443,13 @@ void HistoryWindow::Evaluate() {
   ShowBaseline();
 }
 
-int HistoryWindow::CurrentSeries() const { return seriesTabs_->currentIndex(); }
+int HistoryWindow::CurrentSeries() const {
+  return seriesTabs_->currentIndex();
+}
 
-void HistoryWindow::ShowSeries(int series) { seriesTabs_->setCurrentIndex(series); }
+void HistoryWindow::ShowSeries(int series) {
+  seriesTabs_->setCurrentIndex(series);
+}
 
 void HistoryWindow::ShowChart() {
   const int s = std::max(0, CurrentSeries());
@@ -423,9 +471,10 @@ void HistoryWindow::ShowExclusions() {
   for (const QcExclusion& e : exclusions_) {
     QString name = Utf8(e.key);
     for (const QcRun& r : runs_)
-      if (r.key == e.key) name = BaseName(r.record.fileName) + " (" + Utf8(r.record.date.substr(0, 10)) + ")";
-    auto* item = new QListWidgetItem(Utf8(e.control + " " + e.target) + ": " + name + "\n" + Utf8(e.reason),
-                                     exclusionList_);
+      if (r.key == e.key)
+        name = BaseName(r.record.fileName) + " (" + Utf8(r.record.date.substr(0, 10)) + ")";
+    auto* item = new QListWidgetItem(
+        Utf8(e.control + " " + e.target) + ": " + name + "\n" + Utf8(e.reason), exclusionList_);
     item->setToolTip(Utf8(e.key));
   }
 }
@@ -511,9 +560,10 @@ void HistoryWindow::btnExcludeClick() {
       status_->setText("That point is excluded already.");
       return;
     }
-  const std::optional<QString> reason = CurrentDialogs().AskText(
-      this, "Exclude a point",
-      QString("Why is the %1 point of %2 left out?").arg(SeriesTitle(s), BaseName(r.record.fileName)));
+  const std::optional<QString> reason =
+      CurrentDialogs().AskText(this, "Exclude a point",
+                               QString("Why is the %1 point of %2 left out?")
+                                   .arg(SeriesTitle(s), BaseName(r.record.fileName)));
   if (!reason) return;
   if (reason->trimmed().isEmpty()) {
     status_->setText("A point is excluded with a reason; nothing was excluded.");
@@ -578,8 +628,8 @@ void HistoryWindow::PaintReport(QPainter& painter, const QRectF& page,
     painter.setFont(bold);
     double x = page.left();
     for (int c = 0; c < kColumnCount; ++c) {
-      painter.drawText(QRectF(x + unit * 0.5, y, widths[c] - unit, rowH), Qt::AlignLeft | Qt::AlignVCenter,
-                       kHeaders[c]);
+      painter.drawText(QRectF(x + unit * 0.5, y, widths[c] - unit, rowH),
+                       Qt::AlignLeft | Qt::AlignVCenter, kHeaders[c]);
       x += widths[c];
     }
     y += rowH;
@@ -602,8 +652,8 @@ void HistoryWindow::PaintReport(QPainter& painter, const QRectF& page,
       painter.setPen(colour.isValid() ? colour.value<QColor>() : QColor(Qt::black));
       const QString text = painter.fontMetrics().elidedText(at.data().toString(), Qt::ElideRight,
                                                             int(widths[c] - unit));
-      painter.drawText(QRectF(x + unit * 0.5, y, widths[c] - unit, rowH), Qt::AlignLeft | Qt::AlignVCenter,
-                       text);
+      painter.drawText(QRectF(x + unit * 0.5, y, widths[c] - unit, rowH),
+                       Qt::AlignLeft | Qt::AlignVCenter, text);
       x += widths[c];
     }
     painter.setPen(Qt::black);
@@ -619,11 +669,15 @@ void HistoryWindow::btnPrintClick() {
   if (!CurrentDialogs().SetUpPrinter(this, printer)) return;
   QPainter painter;
   if (!painter.begin(&printer)) throw std::runtime_error("The printer could not be started.");
-  PaintReport(painter, printer.pageLayout().paintRectPixels(printer.resolution()).translated(
-                           -printer.pageLayout().paintRectPixels(printer.resolution()).topLeft()),
-              [&] { return printer.newPage(); });
+  PaintReport(
+      painter,
+      printer.pageLayout()
+          .paintRectPixels(printer.resolution())
+          .translated(-printer.pageLayout().paintRectPixels(printer.resolution()).topLeft()),
+      [&] { return printer.newPage(); });
   painter.end();
-  status_->setText("Printed the chart and the table of " + QString::number(runs_.size()) + " runs.");
+  status_->setText("Printed the chart and the table of " + QString::number(runs_.size()) +
+                   " runs.");
 }
 
 void HistoryWindow::btnPdfClick() {
@@ -642,8 +696,8 @@ void HistoryWindow::btnPdfClick() {
   const QRect page = writer.pageLayout().paintRectPixels(writer.resolution());
   PaintReport(painter, QRectF(0, 0, page.width(), page.height()), [&] { return writer.newPage(); });
   painter.end();
-  status_->setText("Saved the chart and the table of " + QString::number(runs_.size()) + " runs to " +
-                   QFile::decodeName(path->c_str()));
+  status_->setText("Saved the chart and the table of " + QString::number(runs_.size()) +
+                   " runs to " + QFile::decodeName(path->c_str()));
 }
 
 // FILE > HISTORY: the history window of the result root (the folder tree's
@@ -651,7 +705,8 @@ void HistoryWindow::btnPdfClick() {
 void TF_MAIN::HISTORYClick() {
   const QString root = ResultRoot();
   if (root.isEmpty()) {
-    ShowMessageBox("Choose the result folder first (FILE > OPEN): the history shows the runs under it.");
+    ShowMessageBox(
+        "Choose the result folder first (FILE > OPEN): the history shows the runs under it.");
     return;
   }
   auto* open = findChild<HistoryWindow*>("F_History", Qt::FindDirectChildrenOnly);

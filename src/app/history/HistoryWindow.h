@@ -77,8 +77,7 @@ class HistoryWindow : public QWidget {
 
   // Paints the chart of the series shown and the table on painter's device,
   // pageRect a page (in device units); newPage starts the next page.
-  void PaintReport(QPainter& painter, const QRectF& pageRect,
-                   const std::function<bool()>& newPage);
+  void PaintReport(QPainter& painter, const QRectF& pageRect, const std::function<bool()>& newPage);
 
  signals:
   // The table and chart show runs read from the index (firstRead: before the

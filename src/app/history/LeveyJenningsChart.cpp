@@ -21,7 +21,9 @@ namespace {
 
 constexpr double kDayMs = 24.0 * 3600 * 1000;
 
-QString Utf8(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+QString Utf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 
 // The run's date as ms since 1970, read as local time (the axis shows local time).
 double DateMs(const std::string& date) {
@@ -80,16 +82,17 @@ LeveyJenningsChart::LeveyJenningsChart(QWidget* parent) : QChartView(parent) {
   sdLines_[1] = Line(c, "-1 SD", grey, Qt::DotLine, 1.0);
   mean_ = Line(c, "Mean", QColor(30, 130, 60), Qt::SolidLine, 1.5);
   trace_ = Line(c, "Cq", QColor(120, 140, 170), Qt::SolidLine, 1.0);
-  points_[int(Kind::kBefore)] = Scatter(c, "Not judged", QColor(200, 200, 200),
-                                        QColor(140, 140, 140), 7, QScatterSeries::MarkerShapeCircle);
+  points_[int(Kind::kBefore)] =
+      Scatter(c, "Not judged", QColor(200, 200, 200), QColor(140, 140, 140), 7,
+              QScatterSeries::MarkerShapeCircle);
   points_[int(Kind::kBaseline)] = Scatter(c, "Baseline", QColor(255, 255, 255), QColor(30, 80, 160),
                                           8, QScatterSeries::MarkerShapeCircle);
   points_[int(Kind::kJudged)] = Scatter(c, "Judged", QColor(30, 80, 160), QColor(30, 80, 160), 8,
                                         QScatterSeries::MarkerShapeCircle);
-  points_[int(Kind::kControlsFailed)] =
-      Scatter(c, "Controls failed", amber, QColor(150, 80, 0), 10, QScatterSeries::MarkerShapeRectangle);
-  points_[int(Kind::kViolation)] = Scatter(c, "Rule violated", red, QColor(120, 0, 0), 11,
-                                           QScatterSeries::MarkerShapeCircle);
+  points_[int(Kind::kControlsFailed)] = Scatter(c, "Controls failed", amber, QColor(150, 80, 0), 10,
+                                                QScatterSeries::MarkerShapeRectangle);
+  points_[int(Kind::kViolation)] =
+      Scatter(c, "Rule violated", red, QColor(120, 0, 0), 11, QScatterSeries::MarkerShapeCircle);
   for (QAbstractSeries* s : c->series()) {
     s->attachAxis(x_);
     s->attachAxis(y_);
@@ -105,7 +108,8 @@ LeveyJenningsChart::LeveyJenningsChart(QWidget* parent) : QChartView(parent) {
         QToolTip::hideText();
         return;
       }
-      if (const Mark* m = MarkAt(kind, p)) QToolTip::showText(QCursor::pos(), PointText(m->run), this);
+      if (const Mark* m = MarkAt(kind, p))
+        QToolTip::showText(QCursor::pos(), PointText(m->run), this);
     });
     connect(points_[k], &QScatterSeries::clicked, this, [this, kind](const QPointF& p) {
       if (const Mark* m = MarkAt(kind, p)) emit pointClicked(m->run);
@@ -114,7 +118,9 @@ LeveyJenningsChart::LeveyJenningsChart(QWidget* parent) : QChartView(parent) {
   connect(c, &QChart::plotAreaChanged, this, [this](const QRectF&) { PlaceLabels(); });
 }
 
-QScatterSeries* LeveyJenningsChart::Points(Kind kind) const { return points_[int(kind)]; }
+QScatterSeries* LeveyJenningsChart::Points(Kind kind) const {
+  return points_[int(kind)];
+}
 
 const LeveyJenningsChart::Mark* LeveyJenningsChart::MarkAt(Kind kind, const QPointF& p) const {
   const Mark* best = nullptr;
@@ -201,14 +207,16 @@ void LeveyJenningsChart::Show(const std::vector<QcRun>& runs, const QcSeries& se
     for (QLineSeries* s : sdLines_) s->clear();
   }
   const double pad = std::max(0.1, (maxY - minY) * 0.06);
-  x_->setRange(QDateTime::fromMSecsSinceEpoch(qint64(x0)), QDateTime::fromMSecsSinceEpoch(qint64(x1)));
+  x_->setRange(QDateTime::fromMSecsSinceEpoch(qint64(x0)),
+               QDateTime::fromMSecsSinceEpoch(qint64(x1)));
   // Ticks at a round step, about six of them.
   double step = 1;
   for (double candidate : {0.1, 0.2, 0.25, 0.5, 1.0, 2.0, 5.0, 10.0}) {
     step = candidate;
     if ((maxY - minY + 2 * pad) / candidate <= 7) break;
   }
-  const double low = std::floor((minY - pad) / step) * step, high = std::ceil((maxY + pad) / step) * step;
+  const double low = std::floor((minY - pad) / step) * step,
+               high = std::ceil((maxY + pad) / step) * step;
   y_->setRange(low, high);
   y_->setTickCount(int(std::lround((high - low) / step)) + 1);
   y_->setLabelFormat(step < 0.25 ? "%.1f" : step < 1 ? "%.2f" : "%.0f");
@@ -249,8 +257,8 @@ QString LeveyJenningsChart::PointText(int run) const {
   const RunRecord& r = (*runs_)[std::size_t(run)].record;
   QString name = Utf8(r.fileName);
   name = name.mid(std::max(name.lastIndexOf('\\'), name.lastIndexOf('/')) + 1);
-  QString text = name + "\n" + Utf8(r.date).replace('T', ' ') + "\nCq " +
-                 Utf8(cqTexts_[std::size_t(run)]);
+  QString text =
+      name + "\n" + Utf8(r.date).replace('T', ' ') + "\nCq " + Utf8(cqTexts_[std::size_t(run)]);
   for (const Mark& m : marks_) {
     if (m.run != run) continue;
     if (m.kind == Kind::kControlsFailed) text += "\nControls failed";

@@ -16,11 +16,11 @@
 #include "app/shell/Dialogs.h"
 #include "app/shell/ErrorReport.h"
 #include "app/shell/MainWindow.h"
-#include "qt/CoreQt.h"
 #include "core/import/CfxImport.h"
 #include "core/navigation/ResultFileList.h"
 #include "core/navigation/ResultItem.h"
 #include "core/shell/ShowSequence.h"
+#include "qt/CoreQt.h"
 
 namespace veldra::app {
 
@@ -56,19 +56,24 @@ void TF_MAIN::OpenResultRoot(const QString& folder) {
   shtv1_->SetRoot(folder, true);
 }
 
-QString TF_MAIN::ResultRoot() const { return shtv1_->RootPath(); }
+QString TF_MAIN::ResultRoot() const {
+  return shtv1_->RootPath();
+}
 
 void TF_MAIN::FillRecentMenu(QMenu* menu) {
   menu->clear();
   for (const std::string& root : settings_.RecentRoots) {
     const QString folder = FromNarrow(root);
     QAction* entry = menu->addAction(folder);
-    connect(entry, &QAction::triggered, this, Guarded([this, folder](bool) { RecentClick(folder); }));
+    connect(entry, &QAction::triggered, this,
+            Guarded([this, folder](bool) { RecentClick(folder); }));
   }
   if (settings_.RecentRoots.empty()) menu->addAction("(none)")->setEnabled(false);
 }
 
-void TF_MAIN::RecentClick(const QString& root) { OpenResultRoot(root); }
+void TF_MAIN::RecentClick(const QString& root) {
+  OpenResultRoot(root);
+}
 
 void TF_MAIN::N4Click() {
   const std::optional<QString> folder = CurrentDialogs().ExistingFolder(this, lastBrowsedFolder_);
@@ -133,7 +138,9 @@ void TF_MAIN::RefreshTreeClick() {
   shtv1_->Refresh();
 }
 
-void TF_MAIN::OpenDroppedItems(const QStringList& paths) { OpenNamedItems(paths, "were dropped"); }
+void TF_MAIN::OpenDroppedItems(const QStringList& paths) {
+  OpenNamedItems(paths, "were dropped");
+}
 
 void TF_MAIN::OpenNamedItems(const QStringList& paths, const char* howNamed) {
   if (paths.isEmpty()) return;
@@ -150,9 +157,13 @@ void TF_MAIN::OpenNamedItems(const QStringList& paths, const char* howNamed) {
   });
 }
 
-void TF_MAIN::SetStartupRequest(const ViewerArguments& request) { startupRequest_ = request; }
+void TF_MAIN::SetStartupRequest(const ViewerArguments& request) {
+  startupRequest_ = request;
+}
 
-void TF_MAIN::RunStartupRequest() { RunRequest(startupRequest_); }
+void TF_MAIN::RunStartupRequest() {
+  RunRequest(startupRequest_);
+}
 
 void TF_MAIN::RunRequest(const ViewerArguments& request) {
   if (request.instrumentIndex >= 0) EquipmentClick(request.instrumentIndex);

@@ -10,10 +10,10 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/Panels.h"
 #include "app/views/GridView.h"
-#include "qt/CoreQt.h"
 #include "core/output/CsvExport.h"
 #include "core/output/ExportTarget.h"
 #include "core/output/ResultExport.h"
+#include "qt/CoreQt.h"
 
 namespace veldra::app {
 
@@ -83,7 +83,8 @@ void TF_MAIN::ShowSaved(int rows, const std::string& path) {
   // The whole path: the user sees where the file went, whatever the dialog
   // proposed (docs/decisions.md, "The window says what it saved and what it
   // shows").
-  data_.messageLine = "Saved " + std::to_string(rows) + (rows == 1 ? " row to " : " rows to ") + path;
+  data_.messageLine =
+      "Saved " + std::to_string(rows) + (rows == 1 ? " row to " : " rows to ") + path;
   ApplyChanges(Change::MessageLine);
 }
 

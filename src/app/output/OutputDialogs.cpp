@@ -6,16 +6,15 @@
 
 #include "app/shell/Dialogs.h"
 #include "app/shell/ErrorReport.h"
-#include "qt/CoreQt.h"
 #include "core/output/CsvExport.h"
 #include "core/settings/GlobalVar.h"
+#include "qt/CoreQt.h"
 
 namespace veldra::app {
 
 std::optional<std::string> AskOutputFile(QWidget* parent, const TGlobalVar& settings,
-                                         const std::string& experimentFileName,
-                                         const char* title, const char* ext,
-                                         bool confirmOverwrite) {
+                                         const std::string& experimentFileName, const char* title,
+                                         const char* ext, bool confirmOverwrite) {
   const QString pattern = QStringLiteral("*.") + QString::fromLatin1(ext);
   const std::optional<QString> chosen = CurrentDialogs().SaveFile(
       parent, QString::fromLatin1(title), FromNarrow(settings.ResultPath),

@@ -18,8 +18,7 @@ namespace veldra::app {
 // added when the chosen name has no extension, in the narrow encoding; nothing
 // when the user cancels.
 std::optional<std::string> AskOutputFile(QWidget* parent, const TGlobalVar& settings,
-                                         const std::string& experimentFileName,
-                                         const char* title, const char* ext,
-                                         bool confirmOverwrite);
+                                         const std::string& experimentFileName, const char* title,
+                                         const char* ext, bool confirmOverwrite);
 
 }  // namespace veldra::app

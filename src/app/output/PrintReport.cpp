@@ -8,9 +8,9 @@
 #include <QToolBar>
 
 #include "app/output/OutputDialogs.h"
-#include "report/ReportPainter.h"
 #include "app/shell/ErrorReport.h"
 #include "app/shell/MainWindow.h"
+#include "report/ReportPainter.h"
 
 namespace veldra::app {
 
@@ -69,9 +69,9 @@ void TF_Print::ShowPreview() {
 }
 
 void TF_Print::SaveAsPdf() {
-  const std::optional<std::string> path = AskOutputFile(preview_ ? static_cast<QWidget*>(preview_) : &owner_,
-                                                        owner_.settings(), data.FileName, "Save as PDF",
-                                                        "pdf", true);
+  const std::optional<std::string> path =
+      AskOutputFile(preview_ ? static_cast<QWidget*>(preview_) : &owner_, owner_.settings(),
+                    data.FileName, "Save as PDF", "pdf", true);
   if (!path) return;
   report::WriteReportPdf(data, data.Instrument, *path);
   owner_.ShowSaved(ReportedRows(data), *path);

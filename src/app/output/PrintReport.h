@@ -7,8 +7,6 @@
 
 #include "core/output/Report.h"
 
-
-
 namespace veldra::app {
 
 class TF_MAIN;

@@ -4,8 +4,8 @@
 #include <exception>
 
 #include "app/shell/ErrorReport.h"
-#include "qt/CoreQt.h"
 #include "platform/VersionData.h"
+#include "qt/CoreQt.h"
 
 namespace veldra::app {
 

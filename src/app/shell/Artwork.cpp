@@ -10,8 +10,8 @@
 
 #include "app/shell/Fonts.h"
 #include "app/views/CurveChart.h"
-#include "qt/CoreQt.h"
 #include "core/views/Palette.h"
+#include "qt/CoreQt.h"
 
 namespace veldra::app {
 

@@ -38,8 +38,7 @@ class PlatformDialogs : public Dialogs {
     dialog.setDefaultSuffix(QString());
     if (!confirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.selectFile(proposedName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-      return std::nullopt;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().first();
   }
 };
@@ -59,7 +58,8 @@ bool Dialogs::AskYesNo(QWidget* parent, const QString& title, const QString& tex
 std::optional<QString> Dialogs::AskText(QWidget* parent, const QString& title,
                                         const QString& label) {
   bool ok = false;
-  const QString text = QInputDialog::getText(parent, title, label, QLineEdit::Normal, QString(), &ok);
+  const QString text =
+      QInputDialog::getText(parent, title, label, QLineEdit::Normal, QString(), &ok);
   if (!ok) return std::nullopt;
   return text;
 }
@@ -74,8 +74,12 @@ Dialogs& CurrentDialogs() {
   return current ? *current : platform;
 }
 
-DialogsOverride::DialogsOverride(Dialogs& dialogs) : previous_(current) { current = &dialogs; }
-DialogsOverride::~DialogsOverride() { current = previous_; }
+DialogsOverride::DialogsOverride(Dialogs& dialogs) : previous_(current) {
+  current = &dialogs;
+}
+DialogsOverride::~DialogsOverride() {
+  current = previous_;
+}
 
 std::unique_ptr<QFileDialog> MakeFolderPicker(QWidget* parent, const QString& folder) {
   auto picker = std::make_unique<QFileDialog>(parent, QString::fromUtf8("폴더 선택"), folder);

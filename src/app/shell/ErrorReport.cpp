@@ -29,8 +29,9 @@ void ShowBox(QMessageBox::Icon icon, const QString& text) {
 QString ErrorText(const std::exception& error) {
   // Reading a workbook names it when memory runs out; elsewhere no file is known.
   if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr)
-    return QStringLiteral("There is not enough memory to finish this; close other programs and "
-                          "try again.");
+    return QStringLiteral(
+        "There is not enough memory to finish this; close other programs and "
+        "try again.");
   return FromNarrow(error.what());
 }
 
@@ -46,7 +47,9 @@ void ShowMessageBox(const QString& text) {
   ShowBox(QMessageBox::NoIcon, text);
 }
 
-void RefuseMessageBoxes() { boxesRefused = true; }
+void RefuseMessageBoxes() {
+  boxesRefused = true;
+}
 
 void RunGuarded(const std::function<void()>& handler) {
   try {

@@ -37,7 +37,9 @@ InstanceServer::InstanceServer(const QString& name,
   });
 }
 
-bool InstanceServer::IsListening() const { return server_->isListening(); }
+bool InstanceServer::IsListening() const {
+  return server_->isListening();
+}
 
 void InstanceServer::Read(QLocalSocket* socket) {
   if (socket->bytesAvailable() < 4) return;
@@ -79,7 +81,8 @@ bool SendToRunningInstance(const QString& name, const ViewerArguments& request, 
   socket.write(reinterpret_cast<const char*>(&length), 4);
   socket.write(message);
   while (socket.bytesToWrite() > 0)
-    if (!socket.waitForBytesWritten(static_cast<int>(std::max<qint64>(1, deadline.remainingTime()))))
+    if (!socket.waitForBytesWritten(
+            static_cast<int>(std::max<qint64>(1, deadline.remainingTime()))))
       return false;
   while (socket.bytesAvailable() < 1)
     if (!socket.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime()))))

@@ -1,7 +1,6 @@
 #include "app/shell/MainWindow.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -19,6 +18,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/navigation/FolderTree.h"
 #include "app/navigation/PathPanel.h"
@@ -58,8 +58,7 @@ constexpr int kDesignHeight = 860;
 constexpr Changes kEveryChange =
     Change::ResultList | Change::Counters | Change::ResultListCurrent | Change::PlateMap |
     Change::RawRows | Change::Curves | Change::ResultSetList | Change::Workbooks |
-    Change::ReferenceTable | Change::MessageLine | Change::Instrument |
-    Change::ExperimentFileName;
+    Change::ReferenceTable | Change::MessageLine | Change::Instrument | Change::ExperimentFileName;
 
 GridView* MakeGrid(const QString& name, const TextGrid* grid, QWidget* parent,
                    bool headerColumn = false) {
@@ -68,8 +67,7 @@ GridView* MakeGrid(const QString& name, const TextGrid* grid, QWidget* parent,
 
 }  // namespace
 
-TF_MAIN::TF_MAIN(TGlobalVar& settings, QWidget* parent)
-    : QMainWindow(parent), settings_(settings) {
+TF_MAIN::TF_MAIN(TGlobalVar& settings, QWidget* parent) : QMainWindow(parent), settings_(settings) {
   setObjectName("F_Main");
   setWindowTitle(kWindowTitle);
   setWindowIcon(AppIcon());
@@ -450,8 +448,8 @@ void TF_MAIN::ApplyChanges(Changes changes) {
   }
   if (changes.Has(Change::RawRows)) gdRaw_->Update();
   if (changes.Has(Change::Curves) || changes.Has(Change::Instrument)) {
-    Chart1_->SetAxisTitles("Cycle",
-                           QString::fromUtf8(FamilyTable(ShownInstrument(data_).family).curveValueTitle));
+    Chart1_->SetAxisTitles(
+        "Cycle", QString::fromUtf8(FamilyTable(ShownInstrument(data_).family).curveValueTitle));
     Chart1_->Update();
   }
   if (changes.Has(Change::ResultSetList)) {
@@ -489,9 +487,9 @@ void TF_MAIN::ShowRunStrip() {
   runStrip_->setText(FromNarrow(RunStripText(summary)));
   QPalette palette = runStrip_->palette();
   palette.setColor(QPalette::WindowText, ToQColor(warns ? kRunStripWarningFont : kRunStripFont));
-  palette.setColor(QPalette::Window, warns ? ToQColor(kRunStripWarningFill)
-                                           : runStrip_->parentWidget()->palette().color(
-                                                 QPalette::Window));
+  palette.setColor(QPalette::Window,
+                   warns ? ToQColor(kRunStripWarningFill)
+                         : runStrip_->parentWidget()->palette().color(QPalette::Window));
   runStrip_->setPalette(palette);
   runStrip_->setProperty("warning", warns);
 }

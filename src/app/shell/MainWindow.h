@@ -159,12 +159,12 @@ class TF_MAIN : public QMainWindow {
   void ShowSortIndicator(bool shown);
 
  protected:
-  void showEvent(QShowEvent* event) override;           // MainWindow.cpp
+  void showEvent(QShowEvent* event) override;            // MainWindow.cpp
   void dragEnterEvent(QDragEnterEvent* event) override;  // FolderBrowsing.cpp
   void dropEvent(QDropEvent* event) override;            // FolderBrowsing.cpp
 
  private:
-  void BuildMenu();  // MainMenu.cpp
+  void BuildMenu();                              // MainMenu.cpp
   QWidget* BuildOutputButtons(QWidget* parent);  // OutputButtons.cpp
   // The rest: MainWindow.cpp, but where named.
   QWidget* BuildHeaderStrip();
@@ -205,7 +205,7 @@ class TF_MAIN : public QMainWindow {
   PathPanel* pnPath_ = nullptr;
   QAction* nmpOpen_ = nullptr;
   QMenu* PopupMenu1_ = nullptr;
-  QString popupPath_;        // the item the popup menu was opened for
+  QString popupPath_;          // the item the popup menu was opened for
   QString lastBrowsedFolder_;  // where FILE > PATH's browser opens next
   ViewerArguments startupRequest_;
   // FolderBrowsing.cpp: the command line's and a second start's requests.

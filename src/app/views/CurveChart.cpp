@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "qt/CoreQt.h"
 #include "core/views/Palette.h"
+#include "qt/CoreQt.h"
 
 namespace veldra::app {
 

@@ -105,8 +105,7 @@ void TF_MAIN::WireResultViews() {
             if (tip.isEmpty()) return;
             const QModelIndex cell = gdIf_->Model()->index(row - 1, kColResult);
             const QRect rect = gdIf_->visualRect(cell);
-            QToolTip::showText(gdIf_->viewport()->mapToGlobal(rect.bottomLeft()), tip, gdIf_,
-                               rect);
+            QToolTip::showText(gdIf_->viewport()->mapToGlobal(rect.bottomLeft()), tip, gdIf_, rect);
           }));
 
   // The plate map: a click chooses the well's row; a well tells its result.
@@ -120,9 +119,8 @@ void TF_MAIN::WireResultViews() {
   // The plate's headers choose nothing.
   gdHole_->horizontalHeader()->setSectionsClickable(false);
   gdHole_->verticalHeader()->setSectionsClickable(false);
-  gdHole_->Model()->SetToolTip([this](int col, int row) {
-    return FromNarrow(PlateWellToolTip(data_, col, row));
-  });
+  gdHole_->Model()->SetToolTip(
+      [this](int col, int row) { return FromNarrow(PlateWellToolTip(data_, col, row)); });
 
   // The raw rows: banded, the first row in the band colour.
   gdRaw_->SetRowHeight(kResultRowHeight, kResultHeaderHeight);
@@ -187,7 +185,8 @@ void TF_MAIN::ShowResultListState() {
                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   const QModelIndex top = model->index(state.selectionTop - 1, 0);
   const QModelIndex bottom = model->index(state.selectionBottom - 1, model->columnCount() - 1);
-  if (top.isValid() && bottom.isValid() && (top.row() != current.row() || bottom.row() != current.row()))
+  if (top.isValid() && bottom.isValid() &&
+      (top.row() != current.row() || bottom.row() != current.row()))
     selection->select(QItemSelection(top, bottom),
                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   gdIf_->scrollTo(current);

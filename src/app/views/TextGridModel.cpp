@@ -10,8 +10,12 @@ TextGridModel::TextGridModel(const TextGrid* grid, bool headerColumn, QObject* p
   cols_ = GridCols();
 }
 
-int TextGridModel::GridRows() const { return std::max(0, grid_->RowCount() - 1); }
-int TextGridModel::GridCols() const { return std::max(0, grid_->ColCount() - headerCols_); }
+int TextGridModel::GridRows() const {
+  return std::max(0, grid_->RowCount() - 1);
+}
+int TextGridModel::GridCols() const {
+  return std::max(0, grid_->ColCount() - headerCols_);
+}
 
 void TextGridModel::SetGrid(const TextGrid* grid) {
   beginResetModel();

@@ -15,8 +15,8 @@ namespace veldra::app {
 struct GridCellLook {
   std::optional<QColor> background;
   std::optional<QColor> foreground;
-  std::optional<QColor> outline;  // a frame around the cell
-  std::optional<QColor> mark;     // a triangle in the cell's top right corner
+  std::optional<QColor> outline;           // a frame around the cell
+  std::optional<QColor> mark;              // a triangle in the cell's top right corner
   std::optional<Qt::Alignment> alignment;  // else the model's alignment
 };
 
@@ -70,6 +70,5 @@ class TextGridModel : public QAbstractTableModel {
   ToolTipFn toolTip_;
   Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
 };
-
 
 }  // namespace veldra::app

@@ -40,6 +40,8 @@ class Changes {
   std::uint32_t bits_ = 0;
 };
 
-constexpr Changes operator|(Change a, Change b) { return Changes(a) | Changes(b); }
+constexpr Changes operator|(Change a, Change b) {
+  return Changes(a) | Changes(b);
+}
 
 }  // namespace veldra

@@ -8,7 +8,8 @@ PlateMap::PlateMap() : grid(kCols, kRows) {
   grid.SetFixedCols(1);
   grid.SetFixedRows(1);
   for (int c = 1; c < kCols; ++c) grid.SetCell(c, 0, std::to_string(c));
-  for (int r = 1; r < kRows; ++r) grid.SetCell(0, r, std::string(1, static_cast<char>('A' + r - 1)));
+  for (int r = 1; r < kRows; ++r)
+    grid.SetCell(0, r, std::string(1, static_cast<char>('A' + r - 1)));
 }
 
 std::optional<Color> PlateMap::BrushColor(int col, int row) const {
@@ -22,7 +23,7 @@ std::optional<Color> PlateMap::FontColor(int col, int row) const {
 }
 
 RawGrid::RawGrid() {
-  static const char* const kHeaders[] = {"Well",   "Fluor", "Target", "Content",
+  static const char* const kHeaders[] = {"Well",   "Fluor", "Target",          "Content",
                                          "Sample", "Cq",    "Instrument flags"};
   grid.SetSize(7, 2);
   grid.SetFixedRows(1);

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "core/data/ViewGrids.h"
-#include "core/table/AssayCheck.h"
 #include "core/interpretation/CurveCheck.h"
+#include "core/table/AssayCheck.h"
 #include "core/table/InstrumentFamily.h"
 #include "core/table/ResultTable.h"
 #include "core/workbook/TextGrid.h"

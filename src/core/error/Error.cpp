@@ -1,8 +1,9 @@
 #include "core/error/Error.h"
-#include "platform/FileSystem.h"
 
 #include <filesystem>
 #include <utility>
+
+#include "platform/FileSystem.h"
 
 namespace veldra {
 
@@ -106,7 +107,8 @@ std::string UserMessage(const Error& error) {
       if (detail.empty()) return name + " is too large to be an Excel workbook.";
       return name + " is too large to open: " + detail + ".";
     case ErrorKind::kSheetMissing:
-      if (error.Place().sheet) return name + " holds no sheet named \"" + *error.Place().sheet + "\".";
+      if (error.Place().sheet)
+        return name + " holds no sheet named \"" + *error.Place().sheet + "\".";
       return name + " holds no sheet.";
     case ErrorKind::kWriteRefused:
       return name + " " + detail + ".";

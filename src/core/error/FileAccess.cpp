@@ -1,8 +1,9 @@
 #include "core/error/FileAccess.h"
-#include "platform/FileSystem.h"
 
 #include <cctype>
 #include <filesystem>
+
+#include "platform/FileSystem.h"
 
 namespace veldra {
 
@@ -56,8 +57,7 @@ std::string FolderText(const std::string& path) {
 std::string WriteFailureDetail(const std::string& path, const AtomicWriteFailure& failure) {
   // Bytes that went into a device or a pipe cannot be taken back, and a full
   // disk or a read-only folder is not what failed there: the system's words.
-  if (failure.intoDevice)
-    return "writing into the device or pipe failed (" + failure.reason + ")";
+  if (failure.intoDevice) return "writing into the device or pipe failed (" + failure.reason + ")";
   switch (failure.kind) {
     case FileWriteFailure::kFolderReadOnly:
       return FolderText(path) + " is read-only, or you may not write in it";

@@ -48,7 +48,8 @@ struct QcExclusion {
 
 struct QcOptions {
   int baselineRuns = 20;      // settable; at least 2 (a smaller number counts as 2)
-  std::string baselineStart;  // key of the run the baseline starts at (a new control lot); empty: the first run
+  std::string baselineStart;  // key of the run the baseline starts at (a new control lot); empty:
+                              // the first run
 };
 
 // A rule that fired on a run.
@@ -59,27 +60,27 @@ struct QcViolation {
 };
 
 struct QcPoint {
-  std::size_t run = 0;        // index into the runs given
-  std::string well;           // the control well charted
-  std::optional<double> cq;   // nothing when the well has no Cq number
+  std::size_t run = 0;       // index into the runs given
+  std::string well;          // the control well charted
+  std::optional<double> cq;  // nothing when the well has no Cq number
   bool controlsFailed = false;
   bool excluded = false;
   std::string excludedReason;
   bool inBaseline = false;
-  std::optional<double> z;    // (cq - mean) / sd for a judged point
+  std::optional<double> z;         // (cq - mean) / sd for a judged point
   std::vector<std::string> rules;  // the rules that fired at this point
 };
 
 struct QcSeries {
-  std::string control;  // "PC" / "NC"
-  std::string target;   // "RdRp" / "E" / "IC"
+  std::string control;          // "PC" / "NC"
+  std::string target;           // "RdRp" / "E" / "IC"
   std::vector<QcPoint> points;  // one per run that has such a control well, in run order
   int baselineCount = 0;
   std::optional<double> mean, sd;  // nothing until the baseline holds two points with sd > 0
 };
 
 struct QcEvaluation {
-  std::vector<QcSeries> series;  // PC RdRp, PC E, PC IC, NC IC
+  std::vector<QcSeries> series;                           // PC RdRp, PC E, PC IC, NC IC
   std::vector<std::vector<QcViolation>> violationsByRun;  // indexed as the runs given
   // options.baselineStart named no run given: the baseline starts at the first run.
   bool baselineStartMissing = false;

@@ -42,11 +42,12 @@ RunArchive FindRunArchive(const std::string& root) {
   return a;
 }
 
-void UpdateIndex(RunIndex& index, const RunArchive& a,
-                 const std::function<bool(const RunCandidate&, const IndexedStamp*)>& needsRead,
-                 const std::function<RunRecord(std::size_t)>& read,
-                 const std::function<void(std::size_t, const RunRecord&)>& after,
-                 const std::function<void(std::size_t, std::size_t, const RunCandidate&)>& progress) {
+void UpdateIndex(
+    RunIndex& index, const RunArchive& a,
+    const std::function<bool(const RunCandidate&, const IndexedStamp*)>& needsRead,
+    const std::function<RunRecord(std::size_t)>& read,
+    const std::function<void(std::size_t, const RunRecord&)>& after,
+    const std::function<void(std::size_t, std::size_t, const RunCandidate&)>& progress) {
   std::map<std::string, IndexedStamp> stamps = index.StampsUnder(a.rootKey);
   std::vector<std::size_t> toRead;
   std::set<std::string> found;

@@ -34,7 +34,8 @@ class Statement {
   }
   std::string ColumnText(int i) const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s_, i));
-    return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(s_, i))) : std::string();
+    return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(s_, i)))
+             : std::string();
   }
   std::int64_t ColumnInt(int i) const { return sqlite3_column_int64(s_, i); }
   std::optional<double> ColumnReal(int i) const {
@@ -48,9 +49,12 @@ class Statement {
 
 const char* StatusName(RunStatus s) {
   switch (s) {
-    case RunStatus::kRun: return "run";
-    case RunStatus::kNotARun: return "not-a-run";
-    case RunStatus::kUnreadable: break;
+    case RunStatus::kRun:
+      return "run";
+    case RunStatus::kNotARun:
+      return "not-a-run";
+    case RunStatus::kUnreadable:
+      break;
   }
   return "unreadable";
 }
@@ -132,7 +136,9 @@ CREATE TABLE qc_baselines(
 
 }  // namespace
 
-RunIndex::~RunIndex() { sqlite3_close_v2(db_); }
+RunIndex::~RunIndex() {
+  sqlite3_close_v2(db_);
+}
 
 void RunIndex::Fail(const char* what) {
   const int code = sqlite3_extended_errcode(db_);
@@ -160,8 +166,9 @@ void RunIndex::MakeSchema() {
   // Everything of an earlier schema (or a stranger's tables) goes first.
   std::vector<std::string> tables;
   {
-    Statement s(Prepare("SELECT name FROM sqlite_master WHERE type = 'table' AND "
-                        "name NOT LIKE 'sqlite_%'"));
+    Statement s(
+        Prepare("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                "name NOT LIKE 'sqlite_%'"));
     while (sqlite3_step(s) == SQLITE_ROW) tables.push_back(s.ColumnText(0));
   }
   for (const std::string& t : tables) {
@@ -248,8 +255,9 @@ bool RunIndex::RemoveFiles(const std::string& path) {
 
 std::map<std::string, IndexedStamp> RunIndex::StampsUnder(const std::string& root) {
   std::map<std::string, IndexedStamp> stamps;
-  Statement s(Prepare("SELECT path, size, modified_ns, partner, status FROM files "
-                      "WHERE path >= ?1 AND path < ?2"));
+  Statement s(
+      Prepare("SELECT path, size, modified_ns, partner, status FROM files "
+              "WHERE path >= ?1 AND path < ?2"));
   s.Text(1, root);
   s.Text(2, UpperBound(root));
   int rc;
@@ -264,8 +272,12 @@ std::map<std::string, IndexedStamp> RunIndex::StampsUnder(const std::string& roo
   return stamps;
 }
 
-void RunIndex::Begin() { Execute("BEGIN IMMEDIATE"); }
-void RunIndex::Commit() { Execute("COMMIT"); }
+void RunIndex::Begin() {
+  Execute("BEGIN IMMEDIATE");
+}
+void RunIndex::Commit() {
+  Execute("COMMIT");
+}
 
 void RunIndex::Remove(const std::string& key) {
   for (const char* sql :
@@ -278,19 +290,19 @@ void RunIndex::Remove(const std::string& key) {
   }
 }
 
-void RunIndex::Store(const std::string& key, const RunCandidate& candidate,
-                     const RunRecord& r) {
+void RunIndex::Store(const std::string& key, const RunCandidate& candidate, const RunRecord& r) {
   Remove(key);
   std::int64_t id;
   {
-    Statement s(Prepare("INSERT INTO files(path, size, modified_ns, partner, kind, status, reason) "
-                        "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)"));
+    Statement s(
+        Prepare("INSERT INTO files(path, size, modified_ns, partner, kind, status, reason) "
+                "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)"));
     s.Text(1, key);
     s.Int(2, static_cast<std::int64_t>(candidate.size));
     s.Int(3, candidate.modified);
     s.Text(4, ExtractFileName(candidate.partner));
-    s.Text(5, candidate.kind == RunCandidate::Kind::kCfx96Summary ? "cfx96-summary"
-                                                                   : "ab-workbook");
+    s.Text(5,
+           candidate.kind == RunCandidate::Kind::kCfx96Summary ? "cfx96-summary" : "ab-workbook");
     s.Text(6, StatusName(r.status));
     s.Text(7, r.reason);
     if (sqlite3_step(s) != SQLITE_DONE) Fail("The run index could not be written");
@@ -310,18 +322,18 @@ void RunIndex::Store(const std::string& key, const RunCandidate& candidate,
     s.Text(5, r.date);
     s.Text(6, r.dateFromExport ? "export" : "file");
     s.Text(7, r.dateText);
-    const int counts[] = {r.wells, r.positive, r.negative, r.inconclusive, r.invalid,
-                          r.negativeControls, r.positiveControls};
+    const int counts[] = {r.wells,   r.positive,         r.negative,        r.inconclusive,
+                          r.invalid, r.negativeControls, r.positiveControls};
     for (int i = 0; i < 7; ++i) s.Int(8 + i, counts[i]);
     s.Int(15, r.controlsPassed ? 1 : 0);
     s.Text(16, r.controlsSentence);
     s.Real(17, r.medianIcCq);
     if (sqlite3_step(s) != SQLITE_DONE) Fail("The run index could not be written");
   }
-  Statement s(Prepare(
-      "INSERT INTO control_wells(file_id, position, well, kind, sample, result, table_row, "
-      "rdrp_cq, e_cq, ic_cq, rdrp_text, e_text, ic_text) "
-      "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)"));
+  Statement s(
+      Prepare("INSERT INTO control_wells(file_id, position, well, kind, sample, result, table_row, "
+              "rdrp_cq, e_cq, ic_cq, rdrp_text, e_text, ic_text) "
+              "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)"));
   for (std::size_t i = 0; i < r.controls.size(); ++i) {
     const ControlWell& c = r.controls[i];
     sqlite3_reset(s);
@@ -365,8 +377,8 @@ void RunIndex::ForEachRunUnder(
     r.date = runs.ColumnText(5);
     r.dateFromExport = runs.ColumnText(6) == "export";
     r.dateText = runs.ColumnText(7);
-    int* counts[] = {&r.wells, &r.positive, &r.negative, &r.inconclusive, &r.invalid,
-                     &r.negativeControls, &r.positiveControls};
+    int* counts[] = {&r.wells,   &r.positive,         &r.negative,        &r.inconclusive,
+                     &r.invalid, &r.negativeControls, &r.positiveControls};
     for (int i = 0; i < 7; ++i) *counts[i] = static_cast<int>(runs.ColumnInt(8 + i));
     r.controlsPassed = runs.ColumnInt(15) != 0;
     r.controlsSentence = runs.ColumnText(16);
@@ -396,8 +408,9 @@ void RunIndex::ForEachRunUnder(
 void RunIndex::ForEachUnreadableUnder(
     const std::string& root,
     const std::function<void(const std::string& key, const std::string& reason)>& fn) {
-  Statement s(Prepare("SELECT path, reason FROM files WHERE path >= ?1 AND path < ?2 AND "
-                      "status = 'unreadable' ORDER BY path"));
+  Statement s(
+      Prepare("SELECT path, reason FROM files WHERE path >= ?1 AND path < ?2 AND "
+              "status = 'unreadable' ORDER BY path"));
   s.Text(1, root);
   s.Text(2, UpperBound(root));
   int rc;
@@ -406,10 +419,11 @@ void RunIndex::ForEachUnreadableUnder(
 }
 
 void RunIndex::SetExclusion(const QcExclusion& e) {
-  Statement s(Prepare(e.reason.empty()
-                          ? "DELETE FROM qc_exclusions WHERE path = ?1 AND control = ?2 AND target = ?3"
-                          : "INSERT OR REPLACE INTO qc_exclusions(path, control, target, reason) "
-                            "VALUES(?1, ?2, ?3, ?4)"));
+  Statement s(
+      Prepare(e.reason.empty()
+                  ? "DELETE FROM qc_exclusions WHERE path = ?1 AND control = ?2 AND target = ?3"
+                  : "INSERT OR REPLACE INTO qc_exclusions(path, control, target, reason) "
+                    "VALUES(?1, ?2, ?3, ?4)"));
   s.Text(1, e.key);
   s.Text(2, e.control);
   s.Text(3, e.target);
@@ -419,8 +433,9 @@ void RunIndex::SetExclusion(const QcExclusion& e) {
 
 std::vector<QcExclusion> RunIndex::ExclusionsUnder(const std::string& root) {
   std::vector<QcExclusion> out;
-  Statement s(Prepare("SELECT path, control, target, reason FROM qc_exclusions "
-                      "WHERE path >= ?1 AND path < ?2 ORDER BY path, control, target"));
+  Statement s(
+      Prepare("SELECT path, control, target, reason FROM qc_exclusions "
+              "WHERE path >= ?1 AND path < ?2 ORDER BY path, control, target"));
   s.Text(1, root);
   s.Text(2, UpperBound(root));
   int rc;
@@ -431,8 +446,9 @@ std::vector<QcExclusion> RunIndex::ExclusionsUnder(const std::string& root) {
 }
 
 void RunIndex::SetBaseline(const std::string& root, const std::string& startKey, int runs) {
-  Statement s(Prepare("INSERT OR REPLACE INTO qc_baselines(root, start_path, runs) "
-                      "VALUES(?1, ?2, ?3)"));
+  Statement s(
+      Prepare("INSERT OR REPLACE INTO qc_baselines(root, start_path, runs) "
+              "VALUES(?1, ?2, ?3)"));
   s.Text(1, root);
   s.Text(2, startKey);
   s.Int(3, runs);

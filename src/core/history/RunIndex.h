@@ -19,8 +19,7 @@ namespace veldra {
 // A failed operation of the run index, with SQLite's words.
 class IndexError : public std::runtime_error {
  public:
-  IndexError(const std::string& what, bool damaged)
-      : std::runtime_error(what), damaged_(damaged) {}
+  IndexError(const std::string& what, bool damaged) : std::runtime_error(what), damaged_(damaged) {}
   // The database file is damaged (or no database at all): rebuilding it helps.
   bool Damaged() const { return damaged_; }
 

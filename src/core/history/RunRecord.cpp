@@ -71,7 +71,9 @@ std::pair<int, int> WellPosition(const std::string& well) {
   return {row, column};
 }
 
-std::string Utf8(const std::string& narrow) { return platform::Utf8FromNarrow(narrow); }
+std::string Utf8(const std::string& narrow) {
+  return platform::Utf8FromNarrow(narrow);
+}
 
 RunRecord Unreadable(std::string reason) {
   RunRecord r;
@@ -120,7 +122,8 @@ RunRecord ReadGuarded(ViewerData& data, const RunCandidate& candidate, Read&& re
     }
     return Unreadable(Utf8(e.what()));
   } catch (const std::exception& e) {
-    return Unreadable(Utf8(Error(ErrorKind::kFileUnreadable, e.what()).InFile(candidate.path).what()));
+    return Unreadable(
+        Utf8(Error(ErrorKind::kFileUnreadable, e.what()).InFile(candidate.path).what()));
   }
   if (data.gdIf.DataRowCount() == 0) {
     if (!data.messageLine.empty()) return Unreadable(Utf8(data.messageLine));
@@ -235,7 +238,8 @@ RunRecord ReadRunRecord(const RunCandidate& candidate) {
   ViewerData data;
   if (candidate.kind == RunCandidate::Kind::kCfx96Summary) {
     if (candidate.partner.empty())
-      return Unreadable(kMsgCfxAmplificationMissing + ("\"" + Utf8(ShownRunName(candidate.path)) + "\""));
+      return Unreadable(kMsgCfxAmplificationMissing +
+                        ("\"" + Utf8(ShownRunName(candidate.path)) + "\""));
     data.instrument = SelectInstrument(kInstrumentCfx96);
     return ReadGuarded(data, candidate, [&] { LoadCfxSummary(data, candidate.path); });
   }
@@ -249,7 +253,8 @@ RunRecord ReadRunRecord(const RunCandidate& candidate) {
 RunRecord OpenRunCandidate(ViewerData& data, const RunCandidate& candidate) {
   if (candidate.kind == RunCandidate::Kind::kCfx96Summary) {
     if (candidate.partner.empty())
-      return Unreadable(kMsgCfxAmplificationMissing + ("\"" + Utf8(ShownRunName(candidate.path)) + "\""));
+      return Unreadable(kMsgCfxAmplificationMissing +
+                        ("\"" + Utf8(ShownRunName(candidate.path)) + "\""));
     data.instrument = SelectInstrument(kInstrumentCfx96);
     return ReadGuarded(data, candidate, [&] { OpenResultItem(data, candidate.path); });
   }

@@ -51,12 +51,12 @@ struct RunRecord {
   RunStatus status = RunStatus::kUnreadable;
   std::string reason;  // why an unreadable run could not be read
 
-  std::string family;      // "cfx96" / "ab7500"
-  std::string instrument;  // "CFX 96", "AB 7500", "AB Fast 7500"
-  std::string fileName;    // the experiment's file name
-  std::string date;        // "YYYY-MM-DDTHH:MM:SS", the instrument's local time
+  std::string family;           // "cfx96" / "ab7500"
+  std::string instrument;       // "CFX 96", "AB 7500", "AB Fast 7500"
+  std::string fileName;         // the experiment's file name
+  std::string date;             // "YYYY-MM-DDTHH:MM:SS", the instrument's local time
   bool dateFromExport = false;  // false: the workbook's modification time
-  std::string dateText;    // the export's own text of the date; empty when none
+  std::string dateText;         // the export's own text of the date; empty when none
   int wells = 0, positive = 0, negative = 0, inconclusive = 0, invalid = 0;
   int negativeControls = 0, positiveControls = 0;
   bool controlsPassed = false;

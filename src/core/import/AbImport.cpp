@@ -7,10 +7,10 @@
 #include "core/import/ImportCommon.h"
 #include "core/text/AsciiCase.h"
 #include "core/text/PathText.h"
-#include "core/workbook/Workbook.h"
 #include "core/views/CurveView.h"
 #include "core/views/PlateMap.h"
 #include "core/views/ResultList.h"
+#include "core/workbook/Workbook.h"
 #include "platform/FileSystem.h"
 
 namespace veldra {
@@ -87,9 +87,9 @@ Changes LoadAbResults(ViewerData& data, const std::string& path) {
     if (cq == kCqUndetermined) cq = kCqNone;
     gdIf.AddInstrumentRecord(grid.Cell(cols.sample, r), grid.Cell(cols.dye, r), target, content,
                              grid.Cell(cols.well, r), cq);
-    assayRecords.push_back(
-        {grid.Cell(cols.well, r), grid.Cell(reporterColumn >= 0 ? reporterColumn : cols.dye, r),
-         grid.Cell(targetColumn >= 0 ? targetColumn : cols.target, r)});
+    assayRecords.push_back({grid.Cell(cols.well, r),
+                            grid.Cell(reporterColumn >= 0 ? reporterColumn : cols.dye, r),
+                            grid.Cell(targetColumn >= 0 ? targetColumn : cols.target, r)});
   }
   if (!gdIf.HasRecords()) return changes;
   std::vector<AssayProblem> layout;
@@ -139,8 +139,7 @@ bool HoldsAbExport(const std::string& path) {
 Changes LoadAbAmplification(ViewerData& data, const std::string& path) {
   Changes changes = ClearChartSeries(data);
   if (!platform::IsExistingFile(path)) return changes;
-  ImportSheet(path, FamilyTable(InstrumentFamily::Ab7500).amplificationSheet,
-              data.gdBook2.Grid());
+  ImportSheet(path, FamilyTable(InstrumentFamily::Ab7500).amplificationSheet, data.gdBook2.Grid());
   data.curveWorkbook = path;
   return changes | Change::Workbooks;
 }

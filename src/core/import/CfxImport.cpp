@@ -20,7 +20,9 @@ namespace veldra {
 
 namespace {
 
-bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+bool Contains(const std::string& s, const char* part) {
+  return s.find(part) != std::string::npos;
+}
 
 bool IsLockFile(const std::string& name) {
   return !name.empty() && (name[0] == '~' || name[0] == '$');

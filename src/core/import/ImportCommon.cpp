@@ -1,7 +1,6 @@
 #include "core/import/ImportCommon.h"
 
 #include "core/table/AssayCheck.h"
-
 #include "core/text/PathText.h"
 #include "core/text/TextFunctions.h"
 

@@ -9,19 +9,19 @@ namespace veldra {
 namespace {
 
 // The thresholds of docs/curve-check.md.
-constexpr double kMadToSd = 1.4826;          // a normal distribution's MAD to its sd
-constexpr double kNoiseFloorShare = 1e-3;    // the noise is taken as at least 0.1 % of the range
-constexpr double kUpStepInNoise = 3.0;       // an up step rises > 3 sd of the steps over the drift
-constexpr int kMinSteps = 3;                 // a rise that bears out a Cq
+constexpr double kMadToSd = 1.4826;        // a normal distribution's MAD to its sd
+constexpr double kNoiseFloorShare = 1e-3;  // the noise is taken as at least 0.1 % of the range
+constexpr double kUpStepInNoise = 3.0;     // an up step rises > 3 sd of the steps over the drift
+constexpr int kMinSteps = 3;               // a rise that bears out a Cq
 constexpr double kMinHeightInNoise = 10.0;
-constexpr double kMinGrowth = 1.15;          // per cycle, first up step to the largest
-constexpr int kMinClearSteps = 4;            // a rise clear enough to miss its Cq
+constexpr double kMinGrowth = 1.15;  // per cycle, first up step to the largest
+constexpr int kMinClearSteps = 4;    // a rise clear enough to miss its Cq
 constexpr double kMinClearHeightInNoise = 20.0;
 constexpr double kMinClearGrowth = 1.25;
-constexpr double kHoldShare = 0.5;           // after the rise the curve keeps half its height
-constexpr int kHoldPoints = 3;               // judged on the median of the next 3 points
-constexpr double kCqMarginCycles = 3.0;      // a Cq lies on the rise within 3 cycles of it
-constexpr std::size_t kMinDriftSteps = 5;    // steps before the largest that give the drift
+constexpr double kHoldShare = 0.5;         // after the rise the curve keeps half its height
+constexpr int kHoldPoints = 3;             // judged on the median of the next 3 points
+constexpr double kCqMarginCycles = 3.0;    // a Cq lies on the rise within 3 cycles of it
+constexpr std::size_t kMinDriftSteps = 5;  // steps before the largest that give the drift
 
 double Median(std::vector<double> v) {
   const std::size_t mid = v.size() / 2;
@@ -55,10 +55,14 @@ struct Run {
 
 const char* CurveWordName(CurveWord word) {
   switch (word) {
-    case CurveWord::Ok: return "ok";
-    case CurveWord::CqWithoutRise: return "cq-without-rise";
-    case CurveWord::RiseWithoutCq: return "rise-without-cq";
-    case CurveWord::NoCurve: break;
+    case CurveWord::Ok:
+      return "ok";
+    case CurveWord::CqWithoutRise:
+      return "cq-without-rise";
+    case CurveWord::RiseWithoutCq:
+      return "rise-without-cq";
+    case CurveWord::NoCurve:
+      break;
   }
   return "no-curve";
 }
@@ -90,8 +94,8 @@ std::optional<CurveShape> ShapeOfCurve(const std::vector<CurveSample>& points) {
   // The baseline's drift: the median step before the largest one (a rise's
   // steepest step lies past its baseline); 0 when fewer than kMinDriftSteps
   // steps come before it, as for a curve that rises from its first points.
-  const auto largestStep = static_cast<std::size_t>(
-      std::max_element(steps.begin(), steps.end()) - steps.begin());
+  const auto largestStep =
+      static_cast<std::size_t>(std::max_element(steps.begin(), steps.end()) - steps.begin());
   const double drift =
       largestStep >= kMinDriftSteps
           ? Median(std::vector<double>(steps.begin(),
@@ -133,8 +137,8 @@ std::optional<CurveShape> ShapeOfCurve(const std::vector<CurveSample>& points) {
     rise.toCycle = points[top].cycle;
     rise.heightInNoise = height;
     rise.steps = count;
-    rise.clear = count >= kMinClearSteps && height >= kMinClearHeightInNoise &&
-                 growth >= kMinClearGrowth;
+    rise.clear =
+        count >= kMinClearSteps && height >= kMinClearHeightInNoise && growth >= kMinClearGrowth;
     best = rise;
     bestHeight = height;
   };
@@ -160,10 +164,9 @@ CurveCheck CheckCurve(const std::string& target, const std::string& cqText,
   if (!shape) {
     check.word = CurveWord::NoCurve;
     check.marked = cq.has_value();
-    check.reason = points.empty()
-                       ? named + " without a curve: the export holds no points for it"
-                       : named + ": only " + std::to_string(points.size()) +
-                             " points, too few to judge the curve";
+    check.reason = points.empty() ? named + " without a curve: the export holds no points for it"
+                                  : named + ": only " + std::to_string(points.size()) +
+                                        " points, too few to judge the curve";
     return check;
   }
   const std::optional<CurveRise>& rise = shape->rise;
@@ -173,16 +176,16 @@ CurveCheck CheckCurve(const std::string& target, const std::string& cqText,
       check.reason = named + " without an exponential rise: check the curve";
     } else if (*cq < rise->fromCycle - kCqMarginCycles || *cq > rise->toCycle + kCqMarginCycles) {
       check.word = CurveWord::CqWithoutRise;
-      check.reason =
-          named + " does not lie on the exponential rise (" + CyclesText(*rise) + "): check the curve";
+      check.reason = named + " does not lie on the exponential rise (" + CyclesText(*rise) +
+                     "): check the curve";
     } else {
       check.word = CurveWord::Ok;
       check.reason = named + " on an exponential rise (" + CyclesText(*rise) + ")";
     }
   } else if (rise && rise->clear) {
     check.word = CurveWord::RiseWithoutCq;
-    check.reason = target + " rises exponentially (" + CyclesText(*rise) +
-                   ") without a Cq: check the curve";
+    check.reason =
+        target + " rises exponentially (" + CyclesText(*rise) + ") without a Cq: check the curve";
   } else {
     check.word = CurveWord::Ok;
     check.reason = target + ": no Cq and no clear exponential rise";

@@ -1,8 +1,8 @@
 #include "core/interpretation/Explanation.h"
 
-#include "platform/NarrowText.h"
-
 #include <charconv>
+
+#include "platform/NarrowText.h"
 
 namespace veldra {
 
@@ -48,9 +48,13 @@ const char* RowClassWords(RowClass rowClass) {
   return "other";
 }
 
-const char* RuleName(ExplainRule rule) { return RuleOf(rule).name; }
+const char* RuleName(ExplainRule rule) {
+  return RuleOf(rule).name;
+}
 
-const char* RuleWords(ExplainRule rule) { return RuleOf(rule).words; }
+const char* RuleWords(ExplainRule rule) {
+  return RuleOf(rule).words;
+}
 
 std::string CutoffText(double cutoff) {
   char buf[32];
@@ -79,7 +83,9 @@ std::string TargetWords(const TargetCheck& check) {
   std::string s = check.target;
   if (check.cq.empty()) return s + ": no Cq";
   s += " " + check.cq;
-  if (check.number) s += (check.atOrUnder ? " " + AtOrUnderSign() + " " : std::string(" > ")) + CutoffText(check.cutoff);
+  if (check.number)
+    s += (check.atOrUnder ? " " + AtOrUnderSign() + " " : std::string(" > ")) +
+         CutoffText(check.cutoff);
   return s + ": " + (check.atOrUnder ? yes : no);
 }
 

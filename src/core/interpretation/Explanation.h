@@ -16,8 +16,8 @@ namespace veldra {
 // The rules (ExplainRule) and their words are in Interpretation.h's one table.
 
 struct TargetCheck {
-  const char* target = "";  // "RdRp", "E", "IC"
-  std::string cq;           // the Cq text as given
+  const char* target = "";       // "RdRp", "E", "IC"
+  std::string cq;                // the Cq text as given
   std::optional<double> number;  // the Cq read as a number (ParseCqNumber)
   double cutoff = 0;
   bool atOrUnder = false;  // detected (genes) or valid (IC)

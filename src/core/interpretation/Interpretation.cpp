@@ -1,16 +1,20 @@
 #include "core/interpretation/Interpretation.h"
 
 #include <charconv>
-#include <iterator>
 #include <cmath>
+#include <iterator>
 #include <string_view>
 #include <system_error>
 
 namespace veldra {
 
 namespace {
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Whether a decimal number text (sign, digits with one "." and at least one
 // non-zero digit, an exponent) is at least 1 in size: where its first
@@ -139,7 +143,9 @@ constexpr bool TableInOrder() {
 static_assert(TableInOrder(), "kRules is indexed by ExplainRule");
 }  // namespace
 
-const RuleEntry& RuleOf(ExplainRule rule) { return kRules[static_cast<std::size_t>(rule)]; }
+const RuleEntry& RuleOf(ExplainRule rule) {
+  return kRules[static_cast<std::size_t>(rule)];
+}
 
 ExplainRule DecidingRule(RowClass rowClass, bool r, bool g, bool i) {
   switch (rowClass) {

@@ -12,7 +12,8 @@ inline constexpr const char* kInconclusive = "Inconclusive";
 inline constexpr const char* kInvalid = "Invalid";
 inline constexpr const char* kValid = "Valid";
 inline constexpr const char* kCommentRdRpOnly = "Near or below the LoD - Retest";
-inline constexpr const char* kCommentEOnly = "Sarbecovirus Positive / Near or below the LoD - Retest";
+inline constexpr const char* kCommentEOnly =
+    "Sarbecovirus Positive / Near or below the LoD - Retest";
 inline constexpr const char* kCommentRetest = "Retest";
 
 // Words of the exports that name a row's kind: the CFX96 Content of a sample

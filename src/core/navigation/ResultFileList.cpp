@@ -36,7 +36,9 @@ bool FindCfxResultPair(std::string path, std::string& summary, std::string& ampl
   return !summary.empty() && !amplification.empty();
 }
 
-std::string PickedFolder(const std::string& openedFile) { return ExtractFilePath(openedFile); }
+std::string PickedFolder(const std::string& openedFile) {
+  return ExtractFilePath(openedFile);
+}
 
 Changes FillResultFileList(ViewerData& data, const std::vector<std::string>& folders) {
   std::vector<std::string> summaries, amplifications;

@@ -108,14 +108,14 @@ struct PageHeader {
 PageHeader MakePageHeader(const ReportData& data, const ReportMetrics& metrics) {
   const double top = kMarginTopMm;
   PageHeader header;
-  header.labels.push_back(MakeLabel("qrlTitle",
-                                    {kMarginLeftMm, top + kTitleTopMm, kBandWidthMm, kTitleHeightMm},
-                                    kTitleFont, ReportAlign::kCentre, {"Result Report"}, metrics));
-  header.labels.push_back(MakeLabel(
-      kFileNameCaption.name,
-      {kMarginLeftMm + kFileNameCaption.left, top + kFileNameCaptionTopMm, kFileNameCaption.width,
-       kFileNameHeightMm},
-      kFileNameCaptionFont, kFileNameCaption.align, {"File Name :"}, metrics));
+  header.labels.push_back(
+      MakeLabel("qrlTitle", {kMarginLeftMm, top + kTitleTopMm, kBandWidthMm, kTitleHeightMm},
+                kTitleFont, ReportAlign::kCentre, {"Result Report"}, metrics));
+  header.labels.push_back(
+      MakeLabel(kFileNameCaption.name,
+                {kMarginLeftMm + kFileNameCaption.left, top + kFileNameCaptionTopMm,
+                 kFileNameCaption.width, kFileNameHeightMm},
+                kFileNameCaptionFont, kFileNameCaption.align, {"File Name :"}, metrics));
 
   const double maxWidth = kBandWidthMm - kFileNameLeftMm;
   std::vector<std::string> lines = WrapReportText(data.FileName, maxWidth, kFileNameFont, metrics);
@@ -124,10 +124,10 @@ PageHeader MakePageHeader(const ReportData& data, const ReportMetrics& metrics) 
     width = std::max(width, metrics.TextWidthMm(kFileNameFont, line));
   const double lineHeight = metrics.LineHeightMm(kFileNameFont);
   const double height = std::max(kFileNameHeightMm, lineHeight * static_cast<double>(lines.size()));
-  header.labels.push_back(MakeLabel("qrlFileName",
-                                    {kMarginLeftMm + kFileNameLeftMm, top + kFileNameTopMm,
-                                     std::min(maxWidth, width), height},
-                                    kFileNameFont, ReportAlign::kLeft, std::move(lines), metrics));
+  header.labels.push_back(MakeLabel(
+      "qrlFileName",
+      {kMarginLeftMm + kFileNameLeftMm, top + kFileNameTopMm, std::min(maxWidth, width), height},
+      kFileNameFont, ReportAlign::kLeft, std::move(lines), metrics));
   double below = kFileNameTopMm + height;
   // Under the file name and as wide as the band leaves it: whether the run is
   // the assay's, then the run's control validity; the header grows by their
@@ -139,11 +139,9 @@ PageHeader MakePageHeader(const ReportData& data, const ReportMetrics& metrics) 
     std::vector<std::string> lines = WrapReportText(*text, maxWidth, kFileNameFont, metrics);
     const double noteHeight =
         std::max(kFileNameHeightMm, lineHeight * static_cast<double>(lines.size()));
-    header.labels.push_back(MakeLabel(name,
-                                      {kMarginLeftMm + kFileNameLeftMm, top + below, maxWidth,
-                                       noteHeight},
-                                      kFileNameFont, ReportAlign::kLeft, std::move(lines),
-                                      metrics));
+    header.labels.push_back(
+        MakeLabel(name, {kMarginLeftMm + kFileNameLeftMm, top + below, maxWidth, noteHeight},
+                  kFileNameFont, ReportAlign::kLeft, std::move(lines), metrics));
     below += noteHeight;
   }
   header.height = std::max(kPageHeaderHeightMm,
@@ -208,9 +206,8 @@ void AddColumnHeader(ReportPage& page, double top, const std::array<std::string,
                          {kMarginLeftMm, top, kBandWidthMm, kColumnHeaderHeightMm},
                          kReportHeaderFill,
                          true});
-  const std::array<std::string, 8> captions = {"No",          "Well",        "Sample",
-                                               cqCaptions[0], cqCaptions[1], cqCaptions[2],
-                                               "Result",      "Comment"};
+  const std::array<std::string, 8> captions = {
+      "No", "Well", "Sample", cqCaptions[0], cqCaptions[1], cqCaptions[2], "Result", "Comment"};
   for (std::size_t i = 0; i < kColumnLabels.size(); ++i) {
     const LabelPlace p = plan.Place(kColumnLabels[i], i);
     page.labels.push_back(MakeLabel(
@@ -233,8 +230,8 @@ constexpr std::size_t kFirstCqLabel = 3;
 DetailLine FillDetailRow(const ReportData& data, int ReportIndex, const ColumnPlan& plan,
                          const ReportMetrics& metrics) {
   const std::array<const std::vector<std::string>*, 8> columns = {
-      &data.ReportNo,  &data.ReportWell, &data.ReportSample, &data.ReportRdRp,
-      &data.ReportE,   &data.ReportIC,   &data.ReportResult, &data.ReportComment};
+      &data.ReportNo, &data.ReportWell, &data.ReportSample, &data.ReportRdRp,
+      &data.ReportE,  &data.ReportIC,   &data.ReportResult, &data.ReportComment};
   DetailLine line;
   double tallest = kLabelHeightMm;
   for (std::size_t i = 0; i < kDetailLabels.size(); ++i) {
@@ -254,7 +251,8 @@ DetailLine FillDetailRow(const ReportData& data, int ReportIndex, const ColumnPl
     const double height = std::max(
         kLabelHeightMm, metrics.LineHeightMm(kDetailFont) * static_cast<double>(lines.size()));
     tallest = std::max(tallest, height);
-    line.labels.push_back(MakeLabel(p.name, {kMarginLeftMm + p.left, kDetailLabelTopMm, p.width, height},
+    line.labels.push_back(MakeLabel(p.name,
+                                    {kMarginLeftMm + p.left, kDetailLabelTopMm, p.width, height},
                                     font, p.align, std::move(lines), metrics));
   }
   line.height = kDetailLabelTopMm + tallest + kDetailBottomGapMm;
@@ -269,7 +267,8 @@ void PlaceDetailLine(ReportPage& page, DetailLine line, int index, double top, d
     label.box.top += top;
     if (label.box.Bottom() > top + height - kDetailBottomGapMm) {
       const double room = std::max(0.0, top + height - kDetailBottomGapMm - label.box.top);
-      const auto keep = static_cast<std::size_t>(label.lineHeightMm > 0 ? room / label.lineHeightMm : 0);
+      const auto keep =
+          static_cast<std::size_t>(label.lineHeightMm > 0 ? room / label.lineHeightMm : 0);
       if (keep < label.lines.size()) label.lines.resize(std::max<std::size_t>(keep, 1));
       label.box.height = std::max(0.0, room);
     }
@@ -277,11 +276,12 @@ void PlaceDetailLine(ReportPage& page, DetailLine line, int index, double top, d
   }
   // The bar runs along the bottom of the line, however tall the line grew.
   if (SeparatorUnderLine(index))
-    page.shapes.push_back({ReportShapeKind::kSeparator,
-                           {kMarginLeftMm + kSeparatorLeftMm, top + height - kSeparatorAboveBottomMm,
-                            kSeparatorWidthMm, kSeparatorHeightMm},
-                           kBlack,
-                           false});
+    page.shapes.push_back(
+        {ReportShapeKind::kSeparator,
+         {kMarginLeftMm + kSeparatorLeftMm, top + height - kSeparatorAboveBottomMm,
+          kSeparatorWidthMm, kSeparatorHeightMm},
+         kBlack,
+         false});
   page.entries.push_back(index);
 }
 
@@ -310,7 +310,8 @@ ReportData CopyReportData(const ViewerData& viewer) {
     for (int row = 1; row <= data.ReportRowCount; ++row) column->push_back(table.Cell(col, row));
   }
   for (int row = 1; row <= data.ReportRowCount; ++row)
-    data.CurveFlags.push_back({CqCellMarked(viewer, kColRdRp, row), CqCellMarked(viewer, kColE, row),
+    data.CurveFlags.push_back({CqCellMarked(viewer, kColRdRp, row),
+                               CqCellMarked(viewer, kColE, row),
                                CqCellMarked(viewer, kColIc, row)});
   return data;
 }
@@ -320,7 +321,9 @@ std::array<std::string, 3> PrepareHeaderCaptions(const SelectedInstrument& instr
   return {captions[0], captions[1], captions[2]};
 }
 
-bool SeparatorUnderLine(int index) { return index <= 2 || (index + 1) % 8 == 0; }
+bool SeparatorUnderLine(int index) {
+  return index <= 2 || (index + 1) % 8 == 0;
+}
 
 std::vector<std::string> WrapReportText(std::string_view text, double widthMm,
                                         const ReportFont& font, const ReportMetrics& metrics) {
@@ -344,7 +347,8 @@ std::vector<std::string> WrapReportText(std::string_view text, double widthMm,
       // A word wider than the label is broken between characters.
       while (!fits(word)) {
         std::size_t cut = CharLength(word, 0);
-        for (std::size_t next = cut; next < word.size() && fits(word.substr(0, next + CharLength(word, next)));)
+        for (std::size_t next = cut;
+             next < word.size() && fits(word.substr(0, next + CharLength(word, next)));)
           cut = next = next + CharLength(word, next);
         if (cut >= word.size()) break;
         lines.emplace_back(word.substr(0, cut));
@@ -387,8 +391,9 @@ ReportLayout GenerateReport(const ReportData& data, const SelectedInstrument& in
     PlaceDetailLine(layout.pages.back(), std::move(line), index, top, footerTop);
   }
   // The legend of the curve check's mark, under the last line.
-  const bool marked = std::any_of(data.CurveFlags.begin(), data.CurveFlags.end(),
-                                  [](const std::array<bool, 3>& f) { return f[0] || f[1] || f[2]; });
+  const bool marked =
+      std::any_of(data.CurveFlags.begin(), data.CurveFlags.end(),
+                  [](const std::array<bool, 3>& f) { return f[0] || f[1] || f[2]; });
   if (marked) {
     std::vector<std::string> lines =
         WrapReportText(kReportCurveLegend, kBandWidthMm, kLegendFont, metrics);

@@ -54,8 +54,8 @@ inline constexpr const char* kReportCurveLegend =
 
 // The print command's copy: the file name, the assay check's headline, the
 // control validity, the run's instrument, the eight printed columns of every
-// data row and the curve check's marks of its Cqs. The header row is not copied, nor Barcode, ID, Name and
-// Cont/Task. The empty table (a header and one empty row) gives one empty line.
+// data row and the curve check's marks of its Cqs. The header row is not copied, nor Barcode, ID,
+// Name and Cont/Task. The empty table (a header and one empty row) gives one empty line.
 ReportData CopyReportData(const ViewerData& viewer);
 
 // The three Cq captions of the column header ("RdRp(FAM)", "E(HEX)",

@@ -61,9 +61,10 @@ CellLook ResultCellLook(const TextGrid& gdIf, int col, int row) {
 TextGrid ResultTableForExport(const TextGrid& gdIf, const std::vector<int>& shownWidths) {
   TextGrid grid = gdIf;
   for (int c = 0; c < grid.ColCount() && c < kResultColumnCount; ++c)
-    grid.SetColWidth(c, c < static_cast<int>(shownWidths.size()) ? std::max(0, shownWidths[c])
-                                                                : ExportWidth(c));
-  for (int r = 0; r < grid.RowCount(); ++r) grid.SetRowHeight(r, r == 0 ? kResultHeaderHeight : kResultRowHeight);
+    grid.SetColWidth(
+        c, c < static_cast<int>(shownWidths.size()) ? std::max(0, shownWidths[c]) : ExportWidth(c));
+  for (int r = 0; r < grid.RowCount(); ++r)
+    grid.SetRowHeight(r, r == 0 ? kResultHeaderHeight : kResultRowHeight);
   return grid;
 }
 

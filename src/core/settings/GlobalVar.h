@@ -70,8 +70,8 @@ class TGlobalVar {
     shutdownSaveFailure_ = std::move(handler);
   }
 
-  std::string InstCode;  // selected instrument: "0", "1", "2" or "-1"; kept as read
-  std::string ExePath;   // the executable's folder, with a trailing separator
+  std::string InstCode;        // selected instrument: "0", "1", "2" or "-1"; kept as read
+  std::string ExePath;         // the executable's folder, with a trailing separator
   std::string SettingsFolder;  // where the settings file lies, with a trailing separator
   std::int32_t ModeTime = 0;
   std::int32_t MainTop = 0;
@@ -81,8 +81,8 @@ class TGlobalVar {
   bool UseFlag = false;
   std::string UseChart;
   bool HospAutoUpload = false;
-  std::string ResultPath;              // the export folder
-  std::vector<std::string> XlsxPaths;  // the result root folder (zero or one line)
+  std::string ResultPath;                // the export folder
+  std::vector<std::string> XlsxPaths;    // the result root folder (zero or one line)
   std::vector<std::string> RecentRoots;  // result roots chosen last, newest first
   // Why the last Load found a settings file it could not read ("it is a
   // folder"); empty when it read one or there was none. See docs/decisions.md,

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/table/ResultColumns.h"
 #include "core/settings/GlobalVar.h"
 #include "core/settings/IniFile.h"
+#include "core/table/ResultColumns.h"
 #include "platform/FileSystem.h"
 #include "platform/NarrowText.h"
 

@@ -160,8 +160,7 @@ AssayCheck CheckAssay(InstrumentFamily family, const std::vector<AssayRecord>& r
     if (!foreign.empty()) {
       p.brief = (foreign.size() == 1 ? "dye " : "dyes ") + JoinNames(foreign);
       p.sentence = std::string(foreign.size() == 1 ? "The export's dye " : "The export's dyes ") +
-                   JoinNames(foreign) + (foreign.size() == 1 ? " is" : " are") +
-                   " not the assay's";
+                   JoinNames(foreign) + (foreign.size() == 1 ? " is" : " are") + " not the assay's";
     } else {
       p.brief = "no " + JoinNames(missing) + " records";
       p.sentence = "No record carries the dye " + JoinNames(missing, " or ");
@@ -173,20 +172,20 @@ AssayCheck CheckAssay(InstrumentFamily family, const std::vector<AssayRecord>& r
   if (!mismatchedTargets.empty()) {
     const bool one = mismatchedTargets.size() == 1;
     const auto& t = table.targets;
-    check.problems.push_back(
-        {(one ? "target " : "targets ") + JoinNames(mismatchedTargets),
-         std::string(one ? "The target " : "The targets ") + JoinNames(mismatchedTargets) +
-             (one ? " is" : " are") + " not the assay's: it has " + t[0].target + " on " +
-             t[0].dye + ", " + t[1].target + " on " + t[1].dye + " and " + t[2].target + " on " +
-             t[2].dye + "."});
+    check.problems.push_back({(one ? "target " : "targets ") + JoinNames(mismatchedTargets),
+                              std::string(one ? "The target " : "The targets ") +
+                                  JoinNames(mismatchedTargets) + (one ? " is" : " are") +
+                                  " not the assay's: it has " + t[0].target + " on " + t[0].dye +
+                                  ", " + t[1].target + " on " + t[1].dye + " and " + t[2].target +
+                                  " on " + t[2].dye + "."});
   }
   if (!offPlate.empty()) {
     const std::string n = std::to_string(offPlate.size());
     const bool one = offPlate.size() == 1;
-    check.problems.push_back(
-        {(one ? "well " : "wells ") + JoinNames(offPlate) + " beyond H12",
-         n + (one ? " well is" : " wells are") + " not on the 96-well plate A1 to H12 (" +
-             JoinNames(offPlate) + ")."});
+    check.problems.push_back({(one ? "well " : "wells ") + JoinNames(offPlate) + " beyond H12",
+                              n + (one ? " well is" : " wells are") +
+                                  " not on the 96-well plate A1 to H12 (" + JoinNames(offPlate) +
+                                  ")."});
   }
   return check;
 }
@@ -195,21 +194,20 @@ std::optional<AssayProblem> CheckAbResultsLayout(const TextGrid& grid, int heade
   if (headerRow < 1 || FindHeaderColumn(grid, headerRow, "Well") < 0) return std::nullopt;
   const RecordColumns& cols = FamilyTable(InstrumentFamily::Ab7500).recordColumns;
   const std::array<std::pair<int, const char*>, 6> expected = {{{cols.well, "Well"},
-                                                               {cols.sample, "Sample Name"},
-                                                               {cols.target, "Target Name"},
-                                                               {cols.content, "Task"},
-                                                               {cols.dye, "Reporter"},
-                                                               {cols.cq, "Ct"}}};
+                                                                {cols.sample, "Sample Name"},
+                                                                {cols.target, "Target Name"},
+                                                                {cols.content, "Task"},
+                                                                {cols.dye, "Reporter"},
+                                                                {cols.cq, "Ct"}}};
   for (const auto& [col, header] : expected) {
     const std::string& shown = grid.Cell(col, headerRow);
     const bool ok = col == cols.cq ? IsCtHeader(shown) : shown == header;
     if (ok) continue;
     const std::string letter(1, static_cast<char>('A' + col - 1));
-    return AssayProblem{
-        "columns not the AB 7500's",
-        "The Results sheet is not laid out as the AB 7500 writes it: column " + letter +
-            " is \"" + shown + "\", where the viewer reads the " +
-            (col == cols.cq ? std::string("Ct") : std::string(header)) + "."};
+    return AssayProblem{"columns not the AB 7500's",
+                        "The Results sheet is not laid out as the AB 7500 writes it: column " +
+                            letter + " is \"" + shown + "\", where the viewer reads the " +
+                            (col == cols.cq ? std::string("Ct") : std::string(header)) + "."};
   }
   return std::nullopt;
 }

@@ -7,7 +7,9 @@ namespace veldra {
 
 namespace {
 
-RowClass CfxClass(const std::string&, const std::string& content) { return CfxRowClass(content); }
+RowClass CfxClass(const std::string&, const std::string& content) {
+  return CfxRowClass(content);
+}
 RowClass AbClass(const std::string& sample, const std::string& task) {
   return AbRowClass(sample + task);
 }
@@ -46,7 +48,9 @@ InstrumentFamily InstrumentFamilyOf(int index) {
   return index == kInstrumentCfx96 ? InstrumentFamily::Cfx96 : InstrumentFamily::Ab7500;
 }
 
-SelectedInstrument SelectInstrument(int index) { return {index, InstrumentFamilyOf(index)}; }
+SelectedInstrument SelectInstrument(int index) {
+  return {index, InstrumentFamilyOf(index)};
+}
 
 int InstrumentIndexOfCommandName(const std::string& name) {
   for (std::size_t i = 0; i < kInstrumentCommandNames.size(); ++i)

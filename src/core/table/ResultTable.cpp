@@ -40,7 +40,9 @@ std::string FormatCq(double value) {
   return std::string(buf, res.ec == std::errc() ? res.ptr : buf);
 }
 
-ResultTable::ResultTable() { ResetResultTable(); }
+ResultTable::ResultTable() {
+  ResetResultTable();
+}
 
 int ResultTable::DataRowCount() const {
   int n = 0;
@@ -73,8 +75,8 @@ std::string ResultTable::MakeRecord(const std::string& sample, const std::string
 void ResultTable::AddInstrumentRecord(const std::string& sample, const std::string& dye,
                                       const std::string& target, const std::string& content,
                                       const std::string& well, const std::string& cq) {
-  InstrumentRecord record{MakeRecord(sample, dye, target, content, well, cq),
-                          sample, dye, target, content, well, cq};
+  InstrumentRecord record{
+      MakeRecord(sample, dye, target, content, well, cq), sample, dye, target, content, well, cq};
   if (sample == kSampleNc || sample == kSamplePc)
     controls_.push_back(std::move(record));
   else

@@ -15,7 +15,9 @@ std::size_t NameStart(const std::string& path) {
 }
 }  // namespace
 
-std::string ExtractFileName(const std::string& path) { return path.substr(NameStart(path)); }
+std::string ExtractFileName(const std::string& path) {
+  return path.substr(NameStart(path));
+}
 
 std::string ExtractFileExt(const std::string& path) {
   const std::string name = ExtractFileName(path);
@@ -23,7 +25,9 @@ std::string ExtractFileExt(const std::string& path) {
   return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
-std::string ExtractFilePath(const std::string& path) { return path.substr(0, NameStart(path)); }
+std::string ExtractFilePath(const std::string& path) {
+  return path.substr(0, NameStart(path));
+}
 
 std::string IncludeTrailingSeparator(const std::string& path) {
   if (!path.empty() && path.back() == platform::kPathSeparator) return path;

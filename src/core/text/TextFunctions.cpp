@@ -3,7 +3,9 @@
 namespace veldra {
 
 namespace {
-std::int32_t Len(const std::string& s) { return static_cast<std::int32_t>(s.size()); }
+std::int32_t Len(const std::string& s) {
+  return static_cast<std::int32_t>(s.size());
+}
 }  // namespace
 
 bool MatchAt(const std::string& s, const std::string& t, std::int32_t p, std::int32_t* endPos) {

@@ -228,8 +228,8 @@ std::vector<ExportCurveCheck> CheckEveryExportCurve(const ViewerData& data) {
   const TextGrid& results = data.gdGXls.Grid();
   // The Ct column by its header where the export names it (a StepOne in
   // relative quantification writes RQ columns before it), else the 7500's.
-  static const std::array<std::string, 4> kCtHeaders = {platform::NarrowFromUtf8("C\u0442"),
-                                                        "Ct", "CT", "Cq"};
+  static const std::array<std::string, 4> kCtHeaders = {platform::NarrowFromUtf8("C\u0442"), "Ct",
+                                                        "CT", "Cq"};
   const int headerRow = table.firstRawRow - 1;
   for (int c = 1; c < results.ColCount(); ++c)
     if (std::find(kCtHeaders.begin(), kCtHeaders.end(), results.Cell(c, headerRow)) !=

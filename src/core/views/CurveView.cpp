@@ -159,8 +159,8 @@ Changes ClearChartSeries(ViewerData& data) {
 
 std::string CfxCurveHeader(const std::string& well) {
   if (well.size() < 3) return well;
-  return well.substr(0, 1) + (well[1] == '0' ? well.substr(well.size() - 1)
-                                             : well.substr(well.size() - 2));
+  return well.substr(0, 1) +
+         (well[1] == '0' ? well.substr(well.size() - 1) : well.substr(well.size() - 2));
 }
 
 std::vector<std::string> CollectCfxCurve(const ViewerData& data, const std::string& dye,

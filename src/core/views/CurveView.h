@@ -25,7 +25,8 @@ std::vector<RawRow> RawRowsOf(const ViewerData& data, const std::string& well);
 // well is W, as the export has it (Well, Fluor, Target, Content, Sample, Cq).
 // An empty W, or a well with no row, leaves the header and one empty row.
 // CFX96: the Summary's first sheet, its columns found by their headers (a
-// Summary without a "Target" header leaves that column empty). AB 7500: the "Results" sheet from row 9 on.
+// Summary without a "Target" header leaves that column empty). AB 7500: the "Results" sheet from
+// row 9 on.
 Changes ShowCfxRawRows(ViewerData& data, const std::string& well);
 Changes ShowAbRawRows(ViewerData& data, const std::string& well);
 // The variant of the instrument the shown run was read with.

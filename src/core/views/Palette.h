@@ -11,12 +11,12 @@ namespace veldra {
 
 // Plate map: the fill of a well by its kind or verdict, and the outline of
 // the marked well. The plate legend picture shows the same fills.
-inline constexpr Color kPlateNegCtrlBrush = 10577731;        // RGB 67, 103, 161
-inline constexpr Color kPlatePosCtrlBrush = 2565030;         // RGB 166, 35, 39
-inline constexpr Color kPlateNegativeBrush = 12485215;       // RGB 95, 130, 190
-inline constexpr Color kPlatePositiveBrush = 4936668;        // RGB 220, 83, 75
-inline constexpr Color kPlateInconclusiveBrush = 9868950;    // RGB 150, 150, 150
-inline constexpr Color kPlateOtherBrush = 9226490;           // RGB 250, 200, 140
+inline constexpr Color kPlateNegCtrlBrush = 10577731;      // RGB 67, 103, 161
+inline constexpr Color kPlatePosCtrlBrush = 2565030;       // RGB 166, 35, 39
+inline constexpr Color kPlateNegativeBrush = 12485215;     // RGB 95, 130, 190
+inline constexpr Color kPlatePositiveBrush = 4936668;      // RGB 220, 83, 75
+inline constexpr Color kPlateInconclusiveBrush = 9868950;  // RGB 150, 150, 150
+inline constexpr Color kPlateOtherBrush = 9226490;         // RGB 250, 200, 140
 // A well without a Result (not interpreted), marked "?": docs/decisions.md,
 // "Wells not interpreted are marked and counted".
 inline constexpr Color kPlateNotInterpretedBrush = RgbColor(222, 222, 228);
@@ -42,11 +42,11 @@ inline constexpr Color kReportHeaderFill = 15987699;  // RGB 243, 243, 243
 
 // Result list: the fill of the selected rows, the grid lines between normal
 // and between header cells, and the header's vertical gradient, top to bottom.
-inline constexpr Color kResultSelectionFill = 6210033;     // RGB 241, 193, 94
-inline constexpr Color kResultGridLine = 15855083;         // RGB 235, 237, 241
-inline constexpr Color kResultHeaderGridLine = 13745060;   // RGB 164, 187, 209
-inline constexpr Color kResultHeaderTop = 16513526;        // RGB 246, 249, 251
-inline constexpr Color kResultHeaderBottom = 15260626;     // RGB 210, 219, 232
+inline constexpr Color kResultSelectionFill = 6210033;    // RGB 241, 193, 94
+inline constexpr Color kResultGridLine = 15855083;        // RGB 235, 237, 241
+inline constexpr Color kResultHeaderGridLine = 13745060;  // RGB 164, 187, 209
+inline constexpr Color kResultHeaderTop = 16513526;       // RGB 246, 249, 251
+inline constexpr Color kResultHeaderBottom = 15260626;    // RGB 210, 219, 232
 
 // Raw-row grid: the band colour of every other row (the first row included).
 inline constexpr Color kRawBand = 16641503;  // RGB 223, 237, 253
@@ -56,8 +56,8 @@ inline constexpr Color kRawBand = 16641503;  // RGB 223, 237, 253
 inline constexpr Color kCurveFlagMark = RgbColor(140, 60, 200);
 
 // The three curves RdRp, E and IC, by chart series, and the curve legend.
-inline constexpr std::array<Color, 3> kCurveColors = {255,        // RGB 255, 0, 0
-                                                      16711680,   // RGB 0, 0, 255
-                                                      32768};     // RGB 0, 128, 0
+inline constexpr std::array<Color, 3> kCurveColors = {255,       // RGB 255, 0, 0
+                                                      16711680,  // RGB 0, 0, 255
+                                                      32768};    // RGB 0, 128, 0
 
 }  // namespace veldra

@@ -130,8 +130,8 @@ std::string PlateWellToolTip(const ViewerData& data, int col, int row) {
       return text.empty() ? std::string("-") : text;
     };
     const std::string& result = gdIf.Cell(kColResult, r);
-    return well + "  " + gdIf.Cell(kColSample, r) + "\nRdRp " + cq(kColRdRp) + "   E " +
-           cq(kColE) + "   IC " + cq(kColIc) + "\n" + (result.empty() ? "No verdict" : result);
+    return well + "  " + gdIf.Cell(kColSample, r) + "\nRdRp " + cq(kColRdRp) + "   E " + cq(kColE) +
+           "   IC " + cq(kColIc) + "\n" + (result.empty() ? "No verdict" : result);
   }
   return {};
 }

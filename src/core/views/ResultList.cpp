@@ -7,8 +7,8 @@
 #include "core/interpretation/Interpretation.h"
 #include "core/table/ResultColumns.h"
 #include "core/views/CurveView.h"
-#include "core/views/PlateMap.h"
 #include "core/views/Palette.h"
+#include "core/views/PlateMap.h"
 
 namespace veldra {
 
@@ -30,7 +30,9 @@ std::optional<Color> ResultFontColor(const TextGrid& gdIf, int col, int row) {
   return std::nullopt;
 }
 
-bool ResultCellCentred(int col) { return static_cast<unsigned>(col) < kResultColumnCount; }
+bool ResultCellCentred(int col) {
+  return static_cast<unsigned>(col) < kResultColumnCount;
+}
 
 namespace {
 
@@ -74,20 +76,22 @@ Changes SortResultList(ViewerData& data, int col) {
   std::vector<int> order(static_cast<std::size_t>(rows));
   std::iota(order.begin(), order.end(), 1);
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-    return SortsBefore(keys[static_cast<std::size_t>(a - 1)],
-                       keys[static_cast<std::size_t>(b - 1)], ascending);
+    return SortsBefore(keys[static_cast<std::size_t>(a - 1)], keys[static_cast<std::size_t>(b - 1)],
+                       ascending);
   });
 
   // The cells are copied out before the grid is rewritten in the new order.
   const int cols = gdIf.ColCount();
   std::vector<std::vector<std::string>> cells(static_cast<std::size_t>(rows));
   for (int r = 1; r <= rows; ++r)
-    for (int c = 0; c < cols; ++c) cells[static_cast<std::size_t>(r - 1)].push_back(gdIf.Cell(c, r));
+    for (int c = 0; c < cols; ++c)
+      cells[static_cast<std::size_t>(r - 1)].push_back(gdIf.Cell(c, r));
   int newCurrent = state.currentRow;
   for (int to = 1; to <= rows; ++to) {
     const int from = order[static_cast<std::size_t>(to - 1)];
     for (int c = 0; c < cols; ++c)
-      gdIf.SetCell(c, to, std::move(cells[static_cast<std::size_t>(from - 1)][static_cast<std::size_t>(c)]));
+      gdIf.SetCell(
+          c, to, std::move(cells[static_cast<std::size_t>(from - 1)][static_cast<std::size_t>(c)]));
     if (from == state.currentRow) newCurrent = to;
   }
   // The chosen well stays chosen: docs/decisions.md, "A sort keeps the chosen
@@ -136,13 +140,14 @@ std::string SelectedRowsText(const ViewerData& data) {
       if (!first) text += '\t';
       first = false;
       // A tab or a line break inside a cell would split it.
-      for (const char ch : gdIf.Cell(c, r)) text += (ch == '\t' || ch == '\n' || ch == '\r') ? ' ' : ch;
+      for (const char ch : gdIf.Cell(c, r))
+        text += (ch == '\t' || ch == '\n' || ch == '\r') ? ' ' : ch;
     }
     text += '\n';
   };
   line(0);
-  for (int r = std::max(state.selectionTop, 1);
-       r <= state.selectionBottom && r < gdIf.RowCount(); ++r)
+  for (int r = std::max(state.selectionTop, 1); r <= state.selectionBottom && r < gdIf.RowCount();
+       ++r)
     line(r);
   return text;
 }
@@ -176,7 +181,9 @@ Changes ResetResultTable(ViewerData& data) {
 
 Changes ChooseResultRowAfterImport(ViewerData& data, int wanted) {
   const TextGrid& gdIf = data.gdIf.Grid();
-  auto hasWell = [&](int row) { return row >= 1 && row < gdIf.RowCount() && !gdIf.Cell(kColWell, row).empty(); };
+  auto hasWell = [&](int row) {
+    return row >= 1 && row < gdIf.RowCount() && !gdIf.Cell(kColWell, row).empty();
+  };
   const int row = hasWell(wanted) ? wanted : hasWell(1) ? 1 : 0;
   ResultListState& state = data.gdIfState;
   state.currentRow = state.selectionTop = state.selectionBottom = row;

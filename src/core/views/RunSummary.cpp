@@ -116,8 +116,7 @@ RunSummary SummarizeRun(const ViewerData& data) {
       }
     }
   }
-  s.controlsPassed =
-      s.failedControls.empty() && s.negativeControls > 0 && s.positiveControls > 0;
+  s.controlsPassed = s.failedControls.empty() && s.negativeControls > 0 && s.positiveControls > 0;
   s.validity = ControlValiditySentence(s);
   if (s.wells > 0) {
     s.assayMatches = data.assay.Matches();
@@ -145,10 +144,10 @@ std::string ControlValiditySentence(const RunSummary& s) {
 
 std::string RunStripText(const RunSummary& s) {
   if (s.wells == 0) return {};
-  const std::string counts = std::to_string(s.wells) + (s.wells == 1 ? " well: " : " wells: ") +
-                             std::to_string(s.positive) + " Positive, " + std::to_string(s.negative) + " Negative, " +
-                             std::to_string(s.inconclusive) + " Inconclusive, " +
-                             std::to_string(s.invalid) + " Invalid";
+  const std::string counts =
+      std::to_string(s.wells) + (s.wells == 1 ? " well: " : " wells: ") +
+      std::to_string(s.positive) + " Positive, " + std::to_string(s.negative) + " Negative, " +
+      std::to_string(s.inconclusive) + " Inconclusive, " + std::to_string(s.invalid) + " Invalid";
   // The middle dot in the narrow encoding (the strip is narrow text), or "-"
   // where the code page has none. See docs/decisions.md, "Texts of the program
   // in the narrow encoding".

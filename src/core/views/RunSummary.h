@@ -19,10 +19,10 @@ Explanation ExplainResultRow(const TextGrid& gdIf, InstrumentFamily family, int 
 // The Result cell's tooltip: the row's explanation in words; empty for the
 // header and for a row without a well. A run that is not the assay's says so
 // first; a row not interpreted lists the export's rows of its well (dye,
-// target and Cq), and the instrument's flags of the well follow. The list shows each Cq rounded to two
-// decimals; where the export's unrounded Cq decided otherwise than the shown
-// one would (a Cq just over a cut-off), the tooltip says so. Last come the
-// reasons of the row's flagged curves, one line each (RowCurveFlags).
+// target and Cq), and the instrument's flags of the well follow. The list shows each Cq rounded to
+// two decimals; where the export's unrounded Cq decided otherwise than the shown one would (a Cq
+// just over a cut-off), the tooltip says so. Last come the reasons of the row's flagged curves, one
+// line each (RowCurveFlags).
 std::string ResultToolTip(const ViewerData& data, int row);
 
 // The instrument's own flags of the wells of the shown run, as its export
@@ -52,7 +52,7 @@ struct FailedControl {
 // controls passed. Positive, Negative, Inconclusive and Invalid count the
 // sample rows; a control's Valid or Invalid goes into the control sentence.
 struct RunSummary {
-  std::string name;        // ExperimentFileName
+  std::string name;  // ExperimentFileName
   // The combo box item the run was read with ("CFX 96", "AB 7500", "AB Fast 7500").
   std::string instrument;
   int wells = 0;

@@ -12,9 +12,9 @@ namespace veldra {
 
 // Memory the text grids of one workbook may take, charged by either reader as
 // it fills them: the cell texts with an overhead per entry (cell, column width,
-// row height, sheet), the shared texts and the number format codes. A small hostile file can otherwise
-// make a huge grid: one long shared text named by thousands of cells, or
-// thousands of sheets each with a height for every row.
+// row height, sheet), the shared texts and the number format codes. A small hostile file can
+// otherwise make a huge grid: one long shared text named by thousands of cells, or thousands of
+// sheets each with a height for every row.
 class MemoryBudget {
  public:
   // What the grids of one workbook may take.

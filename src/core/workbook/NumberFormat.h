@@ -15,14 +15,34 @@ struct ParsedFormat;
 struct CellValue {
   enum class Kind { Empty, Number, Text, Boolean, Error };
   Kind kind = Kind::Empty;
-  double number = 0.0;  // Kind::Number
-  std::string text;     // Kind::Text (UTF-8), Kind::Error ("#N/A", "#DIV/0!", ...)
-  bool boolean = false; // Kind::Boolean
+  double number = 0.0;   // Kind::Number
+  std::string text;      // Kind::Text (UTF-8), Kind::Error ("#N/A", "#DIV/0!", ...)
+  bool boolean = false;  // Kind::Boolean
 
-  static CellValue Number(double v) { CellValue c; c.kind = Kind::Number; c.number = v; return c; }
-  static CellValue Text(std::string t) { CellValue c; c.kind = Kind::Text; c.text = std::move(t); return c; }
-  static CellValue Boolean(bool b) { CellValue c; c.kind = Kind::Boolean; c.boolean = b; return c; }
-  static CellValue Error(std::string t) { CellValue c; c.kind = Kind::Error; c.text = std::move(t); return c; }
+  static CellValue Number(double v) {
+    CellValue c;
+    c.kind = Kind::Number;
+    c.number = v;
+    return c;
+  }
+  static CellValue Text(std::string t) {
+    CellValue c;
+    c.kind = Kind::Text;
+    c.text = std::move(t);
+    return c;
+  }
+  static CellValue Boolean(bool b) {
+    CellValue c;
+    c.kind = Kind::Boolean;
+    c.boolean = b;
+    return c;
+  }
+  static CellValue Error(std::string t) {
+    CellValue c;
+    c.kind = Kind::Error;
+    c.text = std::move(t);
+    return c;
+  }
 };
 
 // The format code of a built-in number format id (0..49 and the few others the

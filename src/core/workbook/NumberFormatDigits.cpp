@@ -182,7 +182,8 @@ DecimalDigits RoundToPlaces(const DecimalDigits& d, int decimals) {
 DecimalDigits RoundValueToPlaces(double value, int decimals) {
   std::uint64_t n = 0;
   int exponent = 0;
-  if (Fifteen(std::fabs(value), n, exponent)) return RoundFifteen(n, exponent, exponent + 1 + decimals);
+  if (Fifteen(std::fabs(value), n, exponent))
+    return RoundFifteen(n, exponent, exponent + 1 + decimals);
   return RoundToPlaces(ToDecimalDigits(value), decimals);
 }
 
@@ -228,7 +229,9 @@ void AppendGeneral(std::string& text, double value) {
   const bool quick = Fifteen(a, n, exponent);
   const DecimalDigits d = quick ? DecimalDigits{} : ToDecimalDigits(value);
   if (!quick) exponent = d.exponent;
-  const auto round = [&](int keep) { return quick ? RoundFifteen(n, exponent, keep) : RoundAt(d, keep); };
+  const auto round = [&](int keep) {
+    return quick ? RoundFifteen(n, exponent, keep) : RoundAt(d, keep);
+  };
 
   // Plain decimal form, rounded to the places the 11 characters leave, if the
   // integer part fits them. Its significant digits are r's digits.

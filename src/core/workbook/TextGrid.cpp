@@ -52,8 +52,10 @@ std::size_t Hash(std::uint64_t key) {
 bool IsDigitPattern(std::string_view code) {
   bool zero = false;
   for (const char c : code) {
-    if (c == '0') zero = true;
-    else if (c != '#' && c != ',' && c != '.') return false;
+    if (c == '0')
+      zero = true;
+    else if (c != '#' && c != ',' && c != '.')
+      return false;
   }
   return zero;
 }
@@ -216,8 +218,8 @@ void TextGrid::SetSize(int colCount, int rowCount) {
     const auto inside = [&](int col, int row) { return col < colCount && row < rowCount; };
     bool allInside = true;
     for (std::size_t i = 0; i < keys_.size() && allInside; ++i)
-      allInside = cells_[i].kind == Kind::kEmpty ||
-                  inside(static_cast<int>(keys_[i] & 0xffffffffu), static_cast<int>(keys_[i] >> 32));
+      allInside = cells_[i].kind == Kind::kEmpty || inside(static_cast<int>(keys_[i] & 0xffffffffu),
+                                                           static_cast<int>(keys_[i] >> 32));
     if (!allInside) Compact(inside);
     DropFrom(colWidths_, colCount);
     DropFrom(rowHeights_, rowCount);
@@ -421,14 +423,16 @@ void TextGrid::SetRowHeight(int row, int pixels) {
 }
 
 void TextGrid::SetRowHeights(std::vector<std::pair<int, int>> heights) {
-  std::erase_if(heights, [&](const std::pair<int, int>& h) { return h.first < 0 || h.first >= rowCount_; });
+  std::erase_if(heights,
+                [&](const std::pair<int, int>& h) { return h.first < 0 || h.first >= rowCount_; });
   std::stable_sort(heights.begin(), heights.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   Sizes merged;
   merged.reserve(rowHeights_.size() + heights.size());
   auto old = rowHeights_.cbegin();
   for (std::size_t i = 0; i < heights.size(); ++i) {
-    if (i + 1 < heights.size() && heights[i + 1].first == heights[i].first) continue;  // a later one wins
+    if (i + 1 < heights.size() && heights[i + 1].first == heights[i].first)
+      continue;  // a later one wins
     while (old != rowHeights_.cend() && old->first < heights[i].first) merged.push_back(*old++);
     if (old != rowHeights_.cend() && old->first == heights[i].first) ++old;
     merged.push_back(heights[i]);

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <type_traits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>

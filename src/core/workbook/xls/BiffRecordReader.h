@@ -97,15 +97,15 @@ class BiffCursor {
   std::size_t RecordOffset() const { return recordOffset_; }
 
  private:
-  void Settle();  // moves past exhausted pieces
+  void Settle();                  // moves past exhausted pieces
   void Enter(std::size_t piece);  // makes piece the current one, at its start
 
   const std::vector<std::span<const std::uint8_t>>& pieces_;
   std::size_t recordOffset_;
   std::size_t piece_ = 0;
   std::size_t pos_ = 0;
-  std::size_t after_ = 0;    // bytes in the pieces after the current one
-  std::size_t visits_ = 0;   // see PieceVisits
+  std::size_t after_ = 0;   // bytes in the pieces after the current one
+  std::size_t visits_ = 0;  // see PieceVisits
 };
 
 // Little-endian readers for a bounds-checked span (the caller checks size).

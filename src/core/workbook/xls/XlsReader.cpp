@@ -125,8 +125,7 @@ struct SharedTables {
 SharedTables MakeSharedTables(Globals& globals) {
   SharedTables t;
   auto texts = std::make_shared<std::vector<std::string>>(std::move(globals.sst));
-  for (std::string& text : *texts)
-    text = platform::NarrowFromUtf8(text);
+  for (std::string& text : *texts) text = platform::NarrowFromUtf8(text);
   t.texts = std::move(texts);
   std::vector<std::uint32_t> codeOf;
   const int xfs = static_cast<int>(globals.styles.Xfs().size());

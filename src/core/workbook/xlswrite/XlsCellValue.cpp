@@ -183,7 +183,7 @@ namespace {
 // The text a cell shows for a candidate value.
 std::string ShownText(const XlsValue& v, bool date1904) {
   const CellValue value = v.kind == XlsValue::Kind::kBoolean ? CellValue::Boolean(v.boolean)
-                                                              : CellValue::Number(v.number);
+                                                             : CellValue::Number(v.number);
   std::string code;
   for (char16_t c : FormatCodeOf(v)) code += static_cast<char>(c);  // ASCII codes only
   return FormatCellText(value, code, date1904);

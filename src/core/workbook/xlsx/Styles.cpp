@@ -31,8 +31,7 @@ CellFormatCodes ParseCellFormatCodes(std::string& xml, const std::string& name,
     if (!HasLocalName(fmt, "numFmt")) continue;
     long long id = 0;
     const pugi::xml_attribute code = FindAttribute(fmt, "formatCode");
-    if (!code || !ParseUnsigned(FindAttribute(fmt, "numFmtId").value(), kMaxFormatId, id))
-      continue;
+    if (!code || !ParseUnsigned(FindAttribute(fmt, "numFmtId").value(), kMaxFormatId, id)) continue;
     std::string text = code.value();
     budget.ChargeFormatCode(text.size());
     std::uint32_t index = 0;  // General: an empty code shows as General

@@ -148,7 +148,8 @@ struct SheetReader {
   std::uint32_t FormatId(pugi::xml_attribute s) const {
     long long style = 0;
     const std::size_t styles = context.formats->Count() - 1;
-    if (s && ParseUnsigned(s.value(), 0x7fffffff, style) && static_cast<std::size_t>(style) < styles)
+    if (s && ParseUnsigned(s.value(), 0x7fffffff, style) &&
+        static_cast<std::size_t>(style) < styles)
       return static_cast<std::uint32_t>(style);
     return static_cast<std::uint32_t>(styles);
   }
@@ -289,9 +290,12 @@ TextGrid ParseWorksheet(std::string& xml, const WorksheetContext& context, const
       pugi::xml_attribute r, t, s;
       for (pugi::xml_attribute a = cell.first_attribute(); a; a = a.next_attribute()) {
         const std::string_view local = LocalName(a.name());
-        if (local == "r" && !r) r = a;
-        else if (local == "t" && !t) t = a;
-        else if (local == "s" && !s) s = a;
+        if (local == "r" && !r)
+          r = a;
+        else if (local == "t" && !t)
+          t = a;
+        else if (local == "s" && !s)
+          s = a;
       }
       if (r) {
         if (!ParseCellReference(TrimBlanks(r.value()), col, cellRow))

@@ -180,7 +180,8 @@ std::string DecodeXmlEscapes(std::string_view text) {
     } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
       cp = 0xFFFD;
     }
-    if (cp != 0) platform::AppendUtf8(out, static_cast<char32_t>(cp));  // a NUL character is dropped
+    if (cp != 0)
+      platform::AppendUtf8(out, static_cast<char32_t>(cp));  // a NUL character is dropped
   }
   return out;
 }

@@ -82,4 +82,3 @@ std::string_view TrimBlanks(std::string_view text);
 std::string DecodeXmlEscapes(std::string_view text);
 
 }  // namespace veldra::xlsx
-

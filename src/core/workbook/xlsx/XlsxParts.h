@@ -5,8 +5,8 @@
 // and the part's name, and throws Error when the part is damaged.
 
 #include <cstddef>
-#include <pugixml.hpp>
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -53,9 +53,12 @@ Workbook ReadPackage(ZipPackage& package, const Limits& limits) {
     }
   }
   if (workbookPart.empty()) {
-    if (package.HasPart("xl/workbook.bin")) workbookPart = "xl/workbook.bin";
-    else if (!package.HasPart("xl/workbook.xml")) ThrowNotWorkbook(name);
-    else workbookPart = "xl/workbook.xml";
+    if (package.HasPart("xl/workbook.bin"))
+      workbookPart = "xl/workbook.bin";
+    else if (!package.HasPart("xl/workbook.xml"))
+      ThrowNotWorkbook(name);
+    else
+      workbookPart = "xl/workbook.xml";
   }
   // A binary workbook keeps its parts as records, not XML: say what it is
   // rather than call it damaged.
@@ -96,9 +99,7 @@ Workbook ReadPackage(ZipPackage& package, const Limits& limits) {
     narrowStrings->push_back(platform::NarrowFromUtf8(text));
   formatCodes.codeOfXf.push_back(0);  // General, for a style the workbook does not define
   const WorksheetContext context{
-      &sharedStrings,
-      info.date1904,
-      std::move(narrowStrings),
+      &sharedStrings, info.date1904, std::move(narrowStrings),
       std::make_shared<const CellFormats>(std::move(formatCodes.codes),
                                           std::move(formatCodes.codeOfXf), info.date1904),
       &budget};

@@ -7,7 +7,7 @@
 #include <map>
 #include <memory>
 
-#include "RunFixtures.h"
+#include "Fixtures.h"
 #include "ScratchFolder.h"
 #include "core/data/ViewerData.h"
 #include "core/import/ImportCommon.h"

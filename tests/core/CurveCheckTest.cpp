@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "RunFixtures.h"
+#include "Fixtures.h"
 #include "core/import/AbImport.h"
 #include "core/interpretation/CurveCheck.h"
 #include "core/navigation/ResultItem.h"

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "RunFixtures.h"
+#include "Fixtures.h"
 #include "core/data/ViewerData.h"
 #include "core/import/AbImport.h"
 #include "core/import/CfxImport.h"

@@ -10,7 +10,7 @@
 #include <set>
 
 #include "RaisedError.h"
-#include "RunFixtures.h"
+#include "Fixtures.h"
 #include "ScratchFolder.h"
 #include "core/data/ViewerData.h"
 #include "core/error/Error.h"

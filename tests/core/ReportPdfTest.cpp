@@ -8,7 +8,7 @@
 #include <regex>
 #include <sstream>
 
-#include "RunFixtures.h"
+#include "Fixtures.h"
 #include "ScratchFolder.h"
 #include "core/navigation/ResultItem.h"
 #include "core/views/RunSummary.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "RunFixtures.h"
+#include "Fixtures.h"
 #include "core/navigation/ResultItem.h"
 #include "core/output/Report.h"
 #include "core/table/ResultColumns.h"

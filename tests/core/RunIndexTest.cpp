@@ -10,7 +10,7 @@
 #include <fstream>
 #include <thread>
 
-#include "RunFixtures.h"
+#include "Fixtures.h"
 #include "ScratchFolder.h"
 #include "core/history/RunDiscovery.h"
 #include "core/history/RunIndex.h"

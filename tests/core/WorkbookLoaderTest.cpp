@@ -4,7 +4,7 @@
 #include <fstream>
 #include <optional>
 
-#include "ScratchFolder.h"
+#include "Fixtures.h"
 #include "TestNeeds.h"
 #include "core/error/Error.h"
 #include "core/workbook/WorkbookLoader.h"
@@ -12,38 +12,16 @@
 namespace veldra {
 namespace {
 
-// Workbooks with chosen sheet names and cells, written by xlwt.
+// Workbooks with chosen sheet names and cells (the .xls fixtures "loader_*").
 class WorkbookLoaderTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    folder_.emplace();
-    const std::string script = R"(
-import sys, xlwt
-def book(path, sheets):
-    wb = xlwt.Workbook()
-    for name, cells in sheets:
-        ws = wb.add_sheet(name)
-        for (r, c, v) in cells:
-            ws.write(r, c, v, xlwt.easyxf(num_format_str='0.00'))
-    wb.save(path)
-d = sys.argv[1]
-book(d + '/two.xls', [('Data', [(11, 5, 25.4312), (0, 0, 'x'), (0, 26, 'aa')]),
-                      ('Run Information', [(0, 0, 'File Name'), (0, 1, 'C:\\r\\p.pcrd')])])
-book(d + '/one.xls', [('Only', [(1, 1, 'b2')])])
-book(d + '/far.xls', [(n, [(65535, 1, 'last')]) for n in ('S1', 'S2', 'S3')])
-book(d + '/names.xls', [('Setup', [(0, 0, 'first')]), ('RESULTS', [(0, 0, 'results')]),
-                        ('Other', [(0, 0, 'other')])])
-)";
-    std::ofstream(folder_->File("make.py")) << script;
-    const std::string cmd = "/usr/bin/python3 '" + folder_->File("make.py").string() + "' '" +
-                            folder_->path().string() + "' > /dev/null 2>&1";
-    ready_ = std::system(cmd.c_str()) == 0;
-  }
-  static void TearDownTestSuite() { folder_.reset(); }
+  static void SetUpTestSuite() { ready_ = !testing::XlsFixtures().empty(); }
   void SetUp() override { VELDRA_NEEDS(ready_, "python3 with xlwt unavailable"); }
-  static std::string Path(const char* name) { return folder_->File(name).string(); }
+  // The fixture "loader_NAME" of the .xls fixtures.
+  static std::string Path(const char* name) {
+    return (testing::XlsFixtures() / (std::string("loader_") + name)).string();
+  }
 
-  static inline std::optional<test::ScratchFolder> folder_;
   static inline bool ready_ = false;
 };
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "Fixtures.h"
 #include "RaisedError.h"
-#include "ScratchFolder.h"
 #include "TestNeeds.h"
 #include "core/error/Error.h"
 #include "core/workbook/NumberFormat.h"
@@ -62,23 +62,15 @@ const WorkbookSheet* FindSheet(const Workbook& book, const std::string& name) {
 class XlsReaderTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    folder_.emplace();
-    const std::string script =
-        std::string(VELDRA_SOURCE_DIR) + "/tests/fixtures/make_xls_fixtures.py";
-    if (!fs::exists("/usr/bin/python3")) return;
-    const std::string command =
-        "/usr/bin/python3 '" + script + "' '" + folder_->path().string() + "'";
-    ready_ = std::system(command.c_str()) == 0 && fs::exists(folder_->File("basic.xls"));
+    ready_ = !testing::XlsFixtures().empty() && fs::exists(testing::XlsFixtures() / "basic.xls");
   }
-  static void TearDownTestSuite() { folder_.reset(); }
 
   void SetUp() override {
     VELDRA_NEEDS(ready_, "/usr/bin/python3 with xlwt is needed to make the fixtures");
   }
 
-  static std::string Fixture(const char* name) { return folder_->File(name).string(); }
+  static std::string Fixture(const char* name) { return (testing::XlsFixtures() / name).string(); }
 
-  static inline std::optional<test::ScratchFolder> folder_;
   static inline bool ready_ = false;
 };
 

@@ -15,21 +15,36 @@
 
 namespace veldra::testing {
 
-// Small instrument exports made once per test run by the fixture generator.
-// Empty when the generator cannot run (no python3 or its workbook modules).
-// VELDRA_RUN_FIXTURES names a folder of runs the generator made beforehand:
-// the Windows tests under Wine read the runs made on Linux.
+// The one place tests get their generated workbooks: each generator runs once
+// per test program into a scratch folder removed when the program ends.
+// Empty when it cannot run (no python3 or its workbook modules).
+inline std::filesystem::path Generate(const std::string& script, const std::filesystem::path& out,
+                                      const std::string& options = "") {
+  const std::string cmd = "/usr/bin/python3 '" VELDRA_SOURCE_DIR "/" + script + "' '" +
+                          out.string() + "'" + options + " > /dev/null 2>&1";
+  if (std::system(cmd.c_str()) != 0) return std::filesystem::path();
+  return out;
+}
+
+// Small instrument exports of both families with their expected result
+// tables (tools/make_run_fixtures.py). VELDRA_RUN_FIXTURES names a folder of
+// runs the generator made beforehand: the Windows tests under Wine read the
+// runs made on Linux.
 inline const std::filesystem::path& RunFixtures() {
-  static const test::ScratchFolder folder;  // removed when the test program ends
+  static const test::ScratchFolder folder;
   static const std::filesystem::path dir = []() -> std::filesystem::path {
     if (const char* made = std::getenv("VELDRA_RUN_FIXTURES"); made && *made) return made;
-    const auto out = folder.File("runs");
-    const std::string cmd = "/usr/bin/python3 '" VELDRA_SOURCE_DIR
-                            "/tools/make_run_fixtures.py' '" +
-                            out.string() + "' > /dev/null 2>&1";
-    if (std::system(cmd.c_str()) != 0) return std::filesystem::path();
-    return out;
+    return Generate("tools/make_run_fixtures.py", folder.File("runs"));
   }();
+  return dir;
+}
+
+// Small .xls workbooks: the reader's cases, damaged and foreign files, the
+// loader's sheets, the out-of-memory pair (tests/fixtures/make_xls_fixtures.py).
+inline const std::filesystem::path& XlsFixtures() {
+  static const test::ScratchFolder folder;
+  static const std::filesystem::path dir =
+      Generate("tests/fixtures/make_xls_fixtures.py", folder.File("xls"));
   return dir;
 }
 

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <set>
 
-#include "RaisedError.h"
 #include "Fixtures.h"
+#include "RaisedError.h"
 #include "ScratchFolder.h"
 #include "core/data/ViewerData.h"
 #include "core/error/Error.h"

@@ -39,4 +39,8 @@ ini="$home/.config/veldra-viewer/MORVEX.Ini"
 [ ! -e "$prefix/bin/MORVEX.Ini" ] || { echo "settings written beside the installed program"; exit 1; }
 grep -q $'CODE=0\r' "$ini" || { echo "the CFX96 is not chosen"; cat "$ini"; exit 1; }
 grep -q "XLSX=.*demo-runs" "$ini" || { echo "the root is not the demonstration runs"; cat "$ini"; exit 1; }
+# A copy in the user's data folder, though the scratch prefix is writable:
+# exports never go into the installation.
+grep -q "XLSX=$home/.local/share/veldra-viewer/demo-runs" "$ini" ||
+  { echo "the root is not the user's copy of the demonstration runs"; cat "$ini"; exit 1; }
 echo "installed and started: $(grep XLSX= "$ini" | tr -d '\r')"

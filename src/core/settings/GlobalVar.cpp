@@ -136,9 +136,11 @@ std::string FirstStartResultRoot(const std::string& exePath) {
   if (platform::IsExistingFolder(exePath + demo)) return exePath + demo;  // beside
   const std::string installed = InstalledShareFolder(exePath) + demo;
   if (platform::IsExistingFolder(installed)) {
-    // A read-only installed copy is copied once to the user's data folder, so
-    // that exports into the run folders can be tried.
-    if (platform::IsWritableFolder(installed)) return Tidy(installed);
+    // The installed runs are copied once to the user's data folder, so that
+    // exports into the run folders can be tried and never land in the
+    // installation, which an update or the uninstaller replaces (Program Files
+    // is writable for an administrator and under Wine): see docs/decisions.md,
+    // "An installed Windows program knows itself by its layout".
     const std::string data = platform::UserDataFolder();
     if (data.empty()) return Tidy(installed);
     const std::string copy = data + demo;

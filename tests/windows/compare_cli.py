@@ -67,8 +67,8 @@ def main():
     linux_cli, windows_cli = sys.argv[1], sys.argv[2]
     failures = 0
     with tempfile.TemporaryDirectory() as scratch:
-        for i, spec in enumerate(sys.argv[3:]):
-            instrument, path = spec.split(":", 1)
+        for i, named in enumerate(sys.argv[3:]):
+            instrument, path = named.split(":", 1)
             path = os.path.abspath(path)  # both programs get the same path
             name = os.path.basename(path.rstrip("/"))
             lin = [os.path.join(scratch, "linux%d.%s" % (i, ext)) for ext in ("csv", "json", "xls")]

@@ -73,8 +73,8 @@ def main():
             key = r[i:i + 3]
             counts[key] = counts.get(key, 0) + 1
     failed = 0
-    for spec in sys.argv[2:]:
-        colour, minimum = spec.split(":")
+    for wanted in sys.argv[2:]:
+        colour, minimum = wanted.split(":")
         rgb = bytes(int(c) for c in colour.split(","))
         n = counts.get(rgb, 0)
         ok = n >= int(minimum)

@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -11,6 +14,7 @@
 
 #include "AppTestSupport.h"
 #include "app/navigation/FolderTree.h"
+#include "app/shell/Fonts.h"
 #include "app/shell/Application.h"
 #include "app/views/CurveChart.h"
 #include "app/views/GridView.h"
@@ -35,6 +39,7 @@ class MainWindowTest : public QObject {
   void MissingReferenceTableStopsBeforeTheInstrument();
   void UnreadableSettingsFileIsNamedInTheBox();
   void DebugViewTogglesFourComponents();
+  void ResultListDrawsHangulWithAnInstalledFamily();
   void VersionListingAccumulates();
   void CloseEntryAndCloseButtonCloseTheWindow();
   void DoubleClickErrorIsShownAndTheWindowGoesOn();
@@ -222,6 +227,25 @@ void MainWindowTest::DebugViewTogglesFourComponents() {
   QCOMPARE(visible(), QString("1111"));
   debug->trigger();
   QCOMPARE(visible(), QString("0000"));
+}
+
+// The result list names its Hangul family rather than leaving the choice to
+// the font engine: the family is installed, has Hangul, and is the one the
+// list draws with. The notice of a stand-in is for Windows only.
+void MainWindowTest::ResultListDrawsHangulWithAnInstalledFamily() {
+  ExeFolder folder;
+  folder.WriteReferenceTable(1);
+  folder.WriteSettings({"[INST]", "CODE=0"});
+  WindowRun run(folder);
+  const QString family = app::HangulFamily();
+  QVERIFY(QFontDatabase::hasFamily(family));
+  QVERIFY2(QFontDatabase::writingSystems(family).contains(QFontDatabase::Korean),
+           qPrintable(family));
+  auto* list = run.Find<app::GridView>("gdIf");
+  QCOMPARE(QFontInfo(list->font()).family(), family);
+  QVERIFY(QFontMetrics(list->font()).inFont(QChar(0xB9D1)));  // 맑
+  QCOMPARE(app::HangulFontNotice(), QString());
+  QVERIFY(!run.Find<QLabel>("StatusBar1Message")->text().contains("not installed"));
 }
 
 void MainWindowTest::VersionListingAccumulates() {

@@ -1,15 +1,27 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
 
 namespace veldra::app {
 
 // The window's fonts at fixed pixel sizes, so that they keep their design
 // size whatever the screen's font scaling (8 pt at 96 dpi is 11 pixels).
-// Where a Windows font is not installed, the nearest installed family
-// stands in: DejaVu Sans for MS Sans Serif, NanumBarunGothic (whose period
-// stays a period at small sizes) or NanumGothic for 맑은 고딕.
+// Where a Windows font is not installed, a named installed family stands in:
+// Microsoft Sans Serif, Tahoma or DejaVu Sans for MS Sans Serif, and for
+// 맑은 고딕 the family HangulFamily chooses.
 QFont DesignFont(int pixelSize, bool bold = false);  // "MS Sans Serif"
 QFont HangulFont(int pixelSize, bool bold = false);  // "맑은 고딕"
+
+// The family HangulFont draws with: 맑은 고딕 where installed, else the
+// first installed of Gulim, Dotum, NanumBarunGothic (whose period stays a
+// period at small sizes), NanumGothic, else the first installed family that
+// has Hangul, else the application's default family. Chosen once.
+QString HangulFamily();
+
+// On Windows, where 맑은 고딕 is expected, the line that says which family
+// stands in for it ("맑은 고딕 is not installed: Hangul is shown in Gulim");
+// empty where it is installed and on other systems.
+QString HangulFontNotice();
 
 }  // namespace veldra::app

@@ -568,6 +568,12 @@ void TF_MAIN::FormShow() {
   changes |= Change::ResultList;
   data_.chart.axesVisible = false;
   changes |= Change::Curves;
+  // Where 맑은 고딕 is missing on Windows, the message line names its stand-in.
+  const QString fontNotice = HangulFontNotice();
+  if (!fontNotice.isEmpty() && data_.messageLine.empty()) {
+    data_.messageLine = platform::NarrowFromUtf16(fontNotice.toStdU16String());
+    changes |= Change::MessageLine;
+  }
 }
 
 // ---------------------------------------------------------------- instrument selection

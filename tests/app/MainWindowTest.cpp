@@ -9,13 +9,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QValueAxis>
 
 #include "AppTestSupport.h"
 #include "app/navigation/FolderTree.h"
-#include "app/shell/Fonts.h"
 #include "app/shell/Application.h"
+#include "app/shell/Fonts.h"
 #include "app/views/CurveChart.h"
 #include "app/views/GridView.h"
 
@@ -40,6 +43,7 @@ class MainWindowTest : public QObject {
   void UnreadableSettingsFileIsNamedInTheBox();
   void DebugViewTogglesFourComponents();
   void ResultListDrawsHangulWithAnInstalledFamily();
+  void WindowFitsAScreenSmallerThanItsDesign();
   void VersionListingAccumulates();
   void CloseEntryAndCloseButtonCloseTheWindow();
   void DoubleClickErrorIsShownAndTheWindowGoesOn();
@@ -246,6 +250,30 @@ void MainWindowTest::ResultListDrawsHangulWithAnInstalledFamily() {
   QVERIFY(QFontMetrics(list->font()).inFont(QChar(0xB9D1)));  // 맑
   QCOMPARE(app::HangulFontNotice(), QString());
   QVERIFY(!run.Find<QLabel>("StatusBar1Message")->text().contains("not installed"));
+}
+
+// A screen smaller than the design size (the offscreen screen, like a
+// 1366x768 laptop at 125 %): the window fits it, the body scrolls, and the
+// message line stays in view.
+void MainWindowTest::WindowFitsAScreenSmallerThanItsDesign() {
+  ExeFolder folder;
+  folder.WriteReferenceTable(1);
+  folder.WriteSettings({"[INST]", "CODE=0"});
+  WindowRun run(folder);
+  const QRect area = run.window().screen()->availableGeometry();
+  QVERIFY2(area.width() < 1562 && area.height() < 860, "the test screen is not small");
+  QVERIFY(area.contains(run.window().frameGeometry()));
+  auto* message = run.Find<QLabel>("StatusBar1Message");
+  QVERIFY(message->isVisible());
+  const QRect shown(message->mapTo(&run.window(), QPoint(0, 0)), message->size());
+  QVERIFY(run.window().rect().contains(shown));
+  auto* body = run.Find<QScrollArea>("centralScroller");
+  // Nothing squeezed below its design: what does not fit scrolls.
+  const QSize content = body->widget()->size();
+  QVERIFY(content.width() >= body->widget()->minimumSizeHint().width());
+  QVERIFY(content.height() >= body->widget()->minimumSizeHint().height());
+  QVERIFY(content.width() > body->viewport()->width());
+  QCOMPARE(body->horizontalScrollBar()->maximum(), content.width() - body->viewport()->width());
 }
 
 void MainWindowTest::VersionListingAccumulates() {

@@ -6,7 +6,8 @@
 # mapping of a folder), a second start hands its run to the first, the window
 # closed writes its settings in %APPDATA%\veldra-viewer\ (none beside the
 # programs); the installed veldra-cli opens the run by drive letter and by UNC
-# path; the uninstaller removes the programs and leaves the settings.
+# path and lists the share's runs; the uninstaller removes the programs and
+# leaves the settings.
 # Called by run_windows_tests.sh (LC_ALL, WINEDEBUG set there).
 set -euo pipefail
 setup=$1 run=$(cd "$2" && pwd)
@@ -45,6 +46,10 @@ a=$(wine "$cli" open --instrument cfx96 --csv - "$drive_run") || fail "cli by dr
 b=$(wine "$cli" open --instrument cfx96 --csv - "$unc_run") || fail "cli by UNC path: $?"
 [ -n "$a" ] && [ "$a" = "$b" ] || fail "the run read by UNC path differs from the run by drive letter"
 echo "the same $(printf '%s\n' "$a" | wc -l) lines by drive letter and by UNC path"
+h=$(wine "$cli" history "\\\\labserver\\runs" --csv) || fail "history of \\\\labserver\\runs: $?"
+printf '%s\n' "$h" | grep -qF "labserver\\runs\\$(basename "$run")" ||
+  fail "history of the share \\\\labserver\\runs does not list the run"
+echo "history of the share \\\\labserver\\runs lists $(($(printf '%s\n' "$h" | wc -l) - 1)) runs"
 
 echo "-- the installed viewer"
 viewer="C:\\Program Files\\VELDRA Viewer\\bin\\veldra-viewer.exe"

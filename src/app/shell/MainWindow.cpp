@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedLayout>
@@ -97,7 +98,15 @@ TF_MAIN::TF_MAIN(TGlobalVar& settings, QWidget* parent) : QMainWindow(parent), s
   body->addWidget(splitter, 1);
   body->addWidget(BuildRightColumn());
   layout->addLayout(body, 1);
-  setCentralWidget(central);
+  // The panels keep their design sizes; on a screen too small for them (a
+  // 1366x768 laptop at 125 %) the window still fits the screen and its body
+  // scrolls, with the menu and the message line always in view.
+  auto* scroller = new QScrollArea(this);
+  scroller->setObjectName("centralScroller");
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setWidgetResizable(true);
+  scroller->setWidget(central);
+  setCentralWidget(scroller);
 
   auto* status = new QStatusBar(this);
   status->setObjectName("StatusBar1");

@@ -21,6 +21,7 @@
 #include "core/views/Palette.h"
 #include "core/views/PlateMap.h"
 #include "core/views/RunSummary.h"
+#include "platform/NarrowText.h"
 
 namespace veldra {
 namespace {
@@ -210,7 +211,10 @@ TEST(AssayCheck, FixtureRunsOfTheAssayMatchAndOthersSaySo) {
   EXPECT_EQ(summary.notInterpreted, 6);
   EXPECT_FALSE(summary.assayMatches);
   EXPECT_TRUE(RunStripWarns(summary));
-  EXPECT_EQ(RunStripText(summary).rfind(sybr.messageLine + " \u00b7 SYBR GAPDH ACTB.pcrd", 0), 0u)
+  EXPECT_EQ(
+      RunStripText(summary).rfind(
+          sybr.messageLine + platform::NarrowFromUtf8(" \u00b7 ") + "SYBR GAPDH ACTB.pcrd", 0),
+      0u)
       << RunStripText(summary);
   EXPECT_NE(RunStripText(summary).find("6 wells not interpreted"), std::string::npos);
   EXPECT_EQ(CopyReportData(sybr).Assay, sybr.messageLine);

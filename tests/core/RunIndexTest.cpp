@@ -15,6 +15,7 @@
 #include "core/history/RunDiscovery.h"
 #include "core/history/RunIndex.h"
 #include "core/history/RunRecord.h"
+#include "platform/FileSystem.h"
 
 namespace veldra {
 namespace {
@@ -314,10 +315,13 @@ TEST(RunIndexTest, FindsEveryRunCandidateOfAnArchive) {
   const auto found = FindRunCandidates(root.string(), problems);
   EXPECT_TRUE(problems.empty());
   std::vector<std::string> got;
-  for (const RunCandidate& c : found)
+  for (const RunCandidate& c : found) {
+    std::string relative = c.path.substr(root.string().size() + 1);
+    std::replace(relative.begin(), relative.end(), platform::kPathSeparator, '/');
     got.push_back(std::string(c.kind == RunCandidate::Kind::kCfx96Summary ? "cfx " : "ab ") +
-                  c.path.substr(root.string().size() + 1) + " | " +
+                  relative + " | " +
                   (c.partner.empty() ? "" : fs::path(c.partner).filename().string()));
+  }
   EXPECT_EQ(got, (std::vector<std::string>{
                      "cfx 2024/05/Run 1 -  Quantification Summary.xlsx | Run 1 -  Quantification "
                      "Amplification Results.xlsx",

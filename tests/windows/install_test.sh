@@ -46,7 +46,7 @@ a=$(wine "$cli" open --instrument cfx96 --csv - "$drive_run") || fail "cli by dr
 b=$(wine "$cli" open --instrument cfx96 --csv - "$unc_run") || fail "cli by UNC path: $?"
 [ -n "$a" ] && [ "$a" = "$b" ] || fail "the run read by UNC path differs from the run by drive letter"
 echo "the same $(printf '%s\n' "$a" | wc -l) lines by drive letter and by UNC path"
-h=$(wine "$cli" history "\\\\labserver\\runs" --csv) || fail "history of \\\\labserver\\runs: $?"
+h=$(wine "$cli" history "\\\\labserver\\runs" --csv -) || fail "history of \\\\labserver\\runs: $?"
 printf '%s\n' "$h" | grep -qF "labserver\\runs\\$(basename "$run")" ||
   fail "history of the share \\\\labserver\\runs does not list the run"
 echo "history of the share \\\\labserver\\runs lists $(($(printf '%s\n' "$h" | wc -l) - 1)) runs"

@@ -42,7 +42,7 @@ class MainWindowTest : public QObject {
   void MissingReferenceTableStopsBeforeTheInstrument();
   void UnreadableSettingsFileIsNamedInTheBox();
   void DebugViewTogglesFourComponents();
-  void ResultListDrawsHangulWithAnInstalledFamily();
+  void FontsAreNamedInstalledFamilies();
   void WindowFitsAScreenSmallerThanItsDesign();
   void VersionListingAccumulates();
   void CloseEntryAndCloseButtonCloseTheWindow();
@@ -233,10 +233,11 @@ void MainWindowTest::DebugViewTogglesFourComponents() {
   QCOMPARE(visible(), QString("0000"));
 }
 
-// The result list names its Hangul family rather than leaving the choice to
-// the font engine: the family is installed, has Hangul, and is the one the
-// list draws with. The notice of a stand-in is for Windows only.
-void MainWindowTest::ResultListDrawsHangulWithAnInstalledFamily() {
+// The window names its families rather than leaving the choice to the font
+// engine: the design family is installed and scalable, the Hangul family is
+// installed and has Hangul, and they are the ones the window and the result
+// list draw with. The notice of a Hangul stand-in is for Windows only.
+void MainWindowTest::FontsAreNamedInstalledFamilies() {
   ExeFolder folder;
   folder.WriteReferenceTable(1);
   folder.WriteSettings({"[INST]", "CODE=0"});
@@ -249,6 +250,9 @@ void MainWindowTest::ResultListDrawsHangulWithAnInstalledFamily() {
   QCOMPARE(QFontInfo(list->font()).family(), family);
   QVERIFY(QFontMetrics(list->font()).inFont(QChar(0xB9D1)));  // 맑
   QCOMPARE(app::HangulFontNotice(), QString());
+  const QString design = app::DesignFamily();
+  QVERIFY2(QFontDatabase::isSmoothlyScalable(design), qPrintable(design));
+  QCOMPARE(QFontInfo(run.window().font()).family(), design);
   QVERIFY(!run.Find<QLabel>("StatusBar1Message")->text().contains("not installed"));
 }
 

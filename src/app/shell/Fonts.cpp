@@ -23,6 +23,20 @@ bool HasHangul(const QString& family) {
   return QFontDatabase::writingSystems(family).contains(QFontDatabase::Korean);
 }
 
+// A family drawn at any pixel size: the bitmap MS Sans Serif of Windows and
+// Wine is drawn by Qt in a stand-in of the font engine's choosing (a serif
+// one under Wine), so its TrueType twin stands in for it.
+bool Scalable(const QString& family) {
+  return QFontDatabase::hasFamily(family) && QFontDatabase::isSmoothlyScalable(family);
+}
+
+QString ChooseDesignFamily() {
+  for (const char* family :
+       {"MS Sans Serif", "Microsoft Sans Serif", "Tahoma", "DejaVu Sans", "NanumBarunGothic"})
+    if (Scalable(family)) return family;
+  return QGuiApplication::font().family();
+}
+
 QString ChooseHangulFamily() {
   for (const QString& family : {kMalgunGothic, QString("Malgun Gothic")})
     if (QFontDatabase::hasFamily(family)) return family;
@@ -35,10 +49,13 @@ QString ChooseHangulFamily() {
 
 }  // namespace
 
+QString DesignFamily() {
+  static const QString family = ChooseDesignFamily();
+  return family;
+}
+
 QFont DesignFont(int pixelSize, bool bold) {
-  return FontOf(
-      {"MS Sans Serif", "Microsoft Sans Serif", "Tahoma", "DejaVu Sans", "NanumBarunGothic"},
-      pixelSize, bold);
+  return FontOf({DesignFamily()}, pixelSize, bold);
 }
 
 QString HangulFamily() {

@@ -7,11 +7,14 @@ namespace veldra::app {
 
 // The window's fonts at fixed pixel sizes, so that they keep their design
 // size whatever the screen's font scaling (8 pt at 96 dpi is 11 pixels).
-// Where a Windows font is not installed, a named installed family stands in:
-// Microsoft Sans Serif, Tahoma or DejaVu Sans for MS Sans Serif, and for
-// 맑은 고딕 the family HangulFamily chooses.
 QFont DesignFont(int pixelSize, bool bold = false);  // "MS Sans Serif"
 QFont HangulFont(int pixelSize, bool bold = false);  // "맑은 고딕"
+
+// The family DesignFont draws with: the first installed family, drawn at any
+// size, of MS Sans Serif, Microsoft Sans Serif (its TrueType twin), Tahoma,
+// DejaVu Sans, NanumBarunGothic; else the application's default family.
+// Chosen once.
+QString DesignFamily();
 
 // The family HangulFont draws with: 맑은 고딕 where installed, else the
 // first installed of Gulim, Dotum, NanumBarunGothic (whose period stays a

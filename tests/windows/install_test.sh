@@ -51,6 +51,9 @@ printf '%s\n' "$h" | grep -qF "labserver\\runs\\$(basename "$run")" ||
   fail "history of the share \\\\labserver\\runs does not list the run"
 echo "history of the share \\\\labserver\\runs lists $(($(printf '%s\n' "$h" | wc -l) - 1)) runs"
 
+# The Wine session of the commands above has no display: the viewer starts a
+# new one on the Xvfb screen.
+wineserver -w
 echo "-- the installed viewer"
 viewer="C:\\Program Files\\VELDRA Viewer\\bin\\veldra-viewer.exe"
 xvfb-run -a -s "-screen 0 1366x768x24" bash -c '
@@ -63,6 +66,7 @@ xvfb-run -a -s "-screen 0 1366x768x24" bash -c '
     echo "no window titled \"$1\""; return 1
   }
   wine "$0" --instrument cfx96 "$1" >/dev/null 2>&1 &
+  first=$!
   name=$(basename "$2"); title "${name##* }" || exit 1
   echo "the installed viewer shows the run named by its UNC path"
   timeout 120 wine "$0" --instrument cfx96 "$3" || { echo "second start: $?"; exit 1; }
@@ -71,7 +75,7 @@ xvfb-run -a -s "-screen 0 1366x768x24" bash -c '
   [ "$windows" = 1 ] || { echo "$windows main windows"; exit 1; }
   echo "a second start handed its run to the first window"
   wine taskkill /im veldra-viewer.exe >/dev/null 2>&1
-  for _ in $(seq 1 60); do pgrep -f veldra-viewer.exe >/dev/null || exit 0; sleep 1; done
+  for _ in $(seq 1 60); do kill -0 "$first" 2>/dev/null || exit 0; sleep 1; done
   echo "the window did not close"; exit 1
 ' "$viewer" "$unc_run" "$run" "$drive_run" || fail "the installed viewer"
 wineserver -w

@@ -6,6 +6,8 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -236,7 +238,8 @@ void MainWindowTest::DebugViewTogglesFourComponents() {
 // The window names its families rather than leaving the choice to the font
 // engine: the design family is installed and scalable, the Hangul family is
 // installed and has Hangul, and they are the ones the window and the result
-// list draw with. The notice of a Hangul stand-in is for Windows only.
+// list draw with, and headers without a font of their own too. The notice of a
+// Hangul stand-in is for Windows only.
 void MainWindowTest::FontsAreNamedInstalledFamilies() {
   ExeFolder folder;
   folder.WriteReferenceTable(1);
@@ -253,6 +256,9 @@ void MainWindowTest::FontsAreNamedInstalledFamilies() {
   const QString design = app::DesignFamily();
   QVERIFY2(QFontDatabase::isSmoothlyScalable(design), qPrintable(design));
   QCOMPARE(QFontInfo(run.window().font()).family(), design);
+  // Headers and tabs without a font of their own draw in a sans family too.
+  auto* refer = run.Find<app::GridView>("gdRefer");
+  QCOMPARE(QFontInfo(refer->horizontalHeader()->font()).family(), design);
   QVERIFY(!run.Find<QLabel>("StatusBar1Message")->text().contains("not installed"));
 }
 

@@ -1,6 +1,8 @@
 #include "app/shell/Fonts.h"
 
+#include <QApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QStringList>
 
@@ -30,6 +32,13 @@ bool Scalable(const QString& family) {
   return QFontDatabase::hasFamily(family) && QFontDatabase::isSmoothlyScalable(family);
 }
 
+bool IsSansStandIn(const QString& family) {
+  for (const char* sans : {"MS Sans Serif", "Microsoft Sans Serif", "Tahoma", "Segoe UI",
+                           "DejaVu Sans", "NanumBarunGothic"})
+    if (family.compare(sans, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
 QString ChooseDesignFamily() {
   for (const char* family :
        {"MS Sans Serif", "Microsoft Sans Serif", "Tahoma", "DejaVu Sans", "NanumBarunGothic"})
@@ -52,6 +61,24 @@ QString ChooseHangulFamily() {
 QString DesignFamily() {
   static const QString family = ChooseDesignFamily();
   return family;
+}
+
+void UseInstalledDefaultFont() {
+  // The default font and the fonts the platform gives some kinds of widget
+  // (headers, tabs, menus), each kept where it draws in itself or in one of the
+  // sans families named here, else given DesignFamily at its size.
+  static const char* const kClasses[] = {
+      nullptr,          "QHeaderView", "QTabBar",      "QAbstractItemView", "QMenu",
+      "QMenuBar",       "QMessageBox", "QStatusBar",   "QTipLabel",         "QPushButton",
+      "QToolButton",    "QCheckBox",   "QRadioButton", "QComboBox",         "QComboMenuItem",
+      "QComboLineEdit", "QLineEdit",   "QLabel",       "QListView",         "QTreeView"};
+  for (const char* kind : kClasses) {
+    QFont font = kind ? QApplication::font(kind) : QApplication::font();
+    const QString drawn = QFontInfo(font).family();
+    if (drawn.compare(font.family(), Qt::CaseInsensitive) == 0 || IsSansStandIn(drawn)) continue;
+    font.setFamilies({DesignFamily()});
+    QApplication::setFont(font, kind);
+  }
 }
 
 QFont DesignFont(int pixelSize, bool bold) {

@@ -16,6 +16,13 @@ QFont HangulFont(int pixelSize, bool bold = false);  // "맑은 고딕"
 // Chosen once.
 QString DesignFamily();
 
+// Keeps the application's default font, and the fonts the platform gives
+// headers, tabs, menus and other kinds of widget, where each draws in its own
+// family or in a sans family of DesignFamily's list or Segoe UI; else gives it
+// DesignFamily at its size (under Wine without its fonts, Tahoma, the system
+// font's face, is drawn as a serif). Called once the application exists.
+void UseInstalledDefaultFont();
+
 // The family HangulFont draws with: 맑은 고딕 where installed, else the
 // first installed of Gulim, Dotum, NanumBarunGothic (whose period stays a
 // period at small sizes), NanumGothic, else the first installed family that

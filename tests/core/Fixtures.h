@@ -41,10 +41,14 @@ inline const std::filesystem::path& RunFixtures() {
 
 // Small .xls workbooks: the reader's cases, damaged and foreign files, the
 // loader's sheets, the out-of-memory pair (tests/fixtures/make_xls_fixtures.py).
+// VELDRA_XLS_FIXTURES names a folder the script filled beforehand (the tests
+// under Wine).
 inline const std::filesystem::path& XlsFixtures() {
   static const test::ScratchFolder folder;
-  static const std::filesystem::path dir =
-      Generate("tests/fixtures/make_xls_fixtures.py", folder.File("xls"));
+  static const std::filesystem::path dir = []() -> std::filesystem::path {
+    if (const char* made = std::getenv("VELDRA_XLS_FIXTURES"); made && *made) return made;
+    return Generate("tests/fixtures/make_xls_fixtures.py", folder.File("xls"));
+  }();
   return dir;
 }
 

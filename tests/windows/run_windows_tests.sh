@@ -35,11 +35,13 @@ wineserver -w
 
 step "run fixtures (made on Linux)"
 /usr/bin/python3 "$here/tools/make_run_fixtures.py" "$scratch/fixtures" >/dev/null
+/usr/bin/python3 "$here/tests/fixtures/make_xls_fixtures.py" "$scratch/xls" >/dev/null
 korean=$(/usr/bin/python3 "$here/tests/windows/make_korean_run.py" \
            "$build/demo-runs/CFX96 2024-05-20" "$scratch")
 
 step "core_tests.exe"
-(cd / && VELDRA_RUN_FIXTURES=$(winpath "$scratch/fixtures") VELDRA_EXPECT_ACP=949 \
+(cd / && VELDRA_RUN_FIXTURES=$(winpath "$scratch/fixtures") \
+   VELDRA_XLS_FIXTURES=$(winpath "$scratch/xls") VELDRA_EXPECT_ACP=949 \
    wine "$build/tests/core_tests.exe" --gtest_brief=1) || status=1
 
 step "veldra-cli.exe against the Linux veldra-cli"

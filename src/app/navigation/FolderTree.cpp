@@ -11,6 +11,12 @@
 
 namespace veldra::app {
 
+#ifdef _WIN32
+constexpr Qt::CaseSensitivity kPathCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity kPathCase = Qt::CaseSensitive;
+#endif
+
 // Lets through, among the entries of the root's parent folder, only the root
 // itself; everything below the root is shown as it is.
 class RootFolderFilter : public QSortFilterProxyModel {
@@ -26,7 +32,13 @@ class RootFolderFilter : public QSortFilterProxyModel {
  protected:
   bool filterAcceptsRow(int row, const QModelIndex& sourceParent) const override {
     auto* files = static_cast<QFileSystemModel*>(sourceModel());
-    if (parent_.isEmpty() || files->filePath(sourceParent) != parent_) return true;
+    if (parent_.isEmpty()) {
+      // A root without a parent (a drive, "/"): of the top rows (on Windows
+      // every drive) only the root itself.
+      if (root_.isEmpty() || sourceParent.isValid()) return true;
+      return files->filePath(files->index(row, 0, sourceParent)).compare(root_, kPathCase) == 0;
+    }
+    if (files->filePath(sourceParent) != parent_) return true;
     return files->filePath(files->index(row, 0, sourceParent)) == root_;
   }
 
@@ -115,11 +127,6 @@ QString FolderTree::DesktopFolder() {
 
 void FolderTree::SetRoot(const QString& folder, bool select) {
   const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-#ifdef _WIN32
-  constexpr Qt::CaseSensitivity kPathCase = Qt::CaseInsensitive;
-#else
-  constexpr Qt::CaseSensitivity kPathCase = Qt::CaseSensitive;
-#endif
   if (!root_.isEmpty() && root.compare(root_, kPathCase) == 0) return;
   QDir parentDir(root);
   const bool hasParent = parentDir.cdUp() && parentDir.absolutePath() != root;

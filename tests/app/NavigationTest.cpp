@@ -77,6 +77,7 @@ class NavigationTest : public QObject {
   void ExportPathIsKeptForTheNextSave();
   void PopupOffersOpenOnlyForAnXlsxPair();
   void RightClickKeepsTheSelection();
+  void TreeShowsItsRootAsTheOnlyTopNode();
   void PopupOpenUsesTheCfxImportWhateverTheInstrument();
   void EnterOpensLikeADoubleClick();
   void DropOpensTheFirstItem();
@@ -258,6 +259,19 @@ void NavigationTest::RightClickKeepsTheSelection() {
   QApplication::sendEvent(tree->viewport(), &onNothing);
   QCOMPARE(run_->window().popupPath(), runs_.filePath(kCfxRun));
   run_->Find<QMenu>("PopupMenu1")->close();
+}
+
+// A folder, and a root without a parent (a drive on Windows, "/" here): the
+// root is the one top node, with its folders below it.
+void NavigationTest::TreeShowsItsRootAsTheOnlyTopNode() {
+  for (const QString& root : {runs_.path(), QDir::rootPath()}) {
+    app::FolderTree tree(nullptr);
+    tree.SetRoot(root, true);
+    QTRY_COMPARE(tree.model()->rowCount(tree.rootIndex()), 1);
+    const QModelIndex top = tree.model()->index(0, 0, tree.rootIndex());
+    QCOMPARE(QDir::cleanPath(tree.PathOf(top)), QDir::cleanPath(root));
+    QTRY_VERIFY(tree.model()->rowCount(top) > 0);
+  }
 }
 
 void NavigationTest::PopupOpenUsesTheCfxImportWhateverTheInstrument() {

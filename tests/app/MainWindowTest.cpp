@@ -236,7 +236,7 @@ void MainWindowTest::DebugViewTogglesFourComponents() {
 }
 
 // The window names its families rather than leaving the choice to the font
-// engine: the design family is installed and scalable, the Hangul family is
+// engine: the design family is installed, the Hangul family is
 // installed and has Hangul, and they are the ones the window and the result
 // list draw with, and headers without a font of their own too. The notice of a
 // Hangul stand-in is for Windows only.
@@ -254,7 +254,7 @@ void MainWindowTest::FontsAreNamedInstalledFamilies() {
   QVERIFY(QFontMetrics(list->font()).inFont(QChar(0xB9D1)));  // 맑
   QCOMPARE(app::HangulFontNotice(), QString());
   const QString design = app::DesignFamily();
-  QVERIFY2(QFontDatabase::isSmoothlyScalable(design), qPrintable(design));
+  QVERIFY2(QFontDatabase::hasFamily(design), qPrintable(design));
   QCOMPARE(QFontInfo(run.window().font()).family(), design);
   // Headers and tabs without a font of their own draw in a sans family too.
   auto* refer = run.Find<app::GridView>("gdRefer");

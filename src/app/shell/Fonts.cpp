@@ -25,13 +25,6 @@ bool HasHangul(const QString& family) {
   return QFontDatabase::writingSystems(family).contains(QFontDatabase::Korean);
 }
 
-// A family drawn at any pixel size: the bitmap MS Sans Serif of Windows and
-// Wine is drawn by Qt in a stand-in of the font engine's choosing (a serif
-// one under Wine), so its TrueType twin stands in for it.
-bool Scalable(const QString& family) {
-  return QFontDatabase::hasFamily(family) && QFontDatabase::isSmoothlyScalable(family);
-}
-
 bool IsSansStandIn(const QString& family) {
   for (const char* sans : {"MS Sans Serif", "Microsoft Sans Serif", "Tahoma", "Segoe UI",
                            "DejaVu Sans", "NanumBarunGothic"})
@@ -42,7 +35,7 @@ bool IsSansStandIn(const QString& family) {
 QString ChooseDesignFamily() {
   for (const char* family :
        {"MS Sans Serif", "Microsoft Sans Serif", "Tahoma", "DejaVu Sans", "NanumBarunGothic"})
-    if (Scalable(family)) return family;
+    if (QFontDatabase::hasFamily(family)) return family;
   return QGuiApplication::font().family();
 }
 

@@ -10,10 +10,9 @@ namespace veldra::app {
 QFont DesignFont(int pixelSize, bool bold = false);  // "MS Sans Serif"
 QFont HangulFont(int pixelSize, bool bold = false);  // "맑은 고딕"
 
-// The family DesignFont draws with: the first installed family, drawn at any
-// size, of MS Sans Serif, Microsoft Sans Serif (its TrueType twin), Tahoma,
-// DejaVu Sans, NanumBarunGothic; else the application's default family.
-// Chosen once.
+// The family DesignFont draws with: the first installed of MS Sans Serif,
+// Microsoft Sans Serif (its TrueType twin), Tahoma, DejaVu Sans,
+// NanumBarunGothic; else the application's default family. Chosen once.
 QString DesignFamily();
 
 // Keeps the application's default font, and the fonts the platform gives

@@ -267,10 +267,13 @@ void NavigationTest::TreeShowsItsRootAsTheOnlyTopNode() {
   for (const QString& root : {runs_.path(), QDir::rootPath()}) {
     app::FolderTree tree(nullptr);
     tree.SetRoot(root, true);
+    // The folders are read on the model's own thread: an index is asked for
+    // afresh after each wait, never kept across one.
+    auto top = [&] { return tree.model()->index(0, 0, tree.rootIndex()); };
     QTRY_COMPARE(tree.model()->rowCount(tree.rootIndex()), 1);
-    const QModelIndex top = tree.model()->index(0, 0, tree.rootIndex());
-    QCOMPARE(QDir::cleanPath(tree.PathOf(top)), QDir::cleanPath(root));
-    QTRY_VERIFY(tree.model()->rowCount(top) > 0);
+    QCOMPARE(QDir::cleanPath(tree.PathOf(top())), QDir::cleanPath(root));
+    QTRY_VERIFY(tree.model()->rowCount(top()) > 0);
+    QCOMPARE(tree.model()->rowCount(tree.rootIndex()), 1);
   }
 }
 

@@ -26,29 +26,31 @@ inline std::filesystem::path Generate(const std::string& script, const std::file
   return out;
 }
 
+// The folder the environment variable names, made beforehand (the Windows
+// tests under Wine read what the scripts made on Linux); else the script run
+// into out.
+inline std::filesystem::path MadeOrGenerated(const char* variable, const std::string& script,
+                                             const std::filesystem::path& out) {
+  if (const char* made = std::getenv(variable); made && *made) return made;
+  return Generate(script, out);
+}
+
 // Small instrument exports of both families with their expected result
-// tables (tools/make_run_fixtures.py). VELDRA_RUN_FIXTURES names a folder of
-// runs the generator made beforehand: the Windows tests under Wine read the
-// runs made on Linux.
+// tables (tools/make_run_fixtures.py); VELDRA_RUN_FIXTURES names them made.
 inline const std::filesystem::path& RunFixtures() {
   static const test::ScratchFolder folder;
-  static const std::filesystem::path dir = []() -> std::filesystem::path {
-    if (const char* made = std::getenv("VELDRA_RUN_FIXTURES"); made && *made) return made;
-    return Generate("tools/make_run_fixtures.py", folder.File("runs"));
-  }();
+  static const std::filesystem::path dir =
+      MadeOrGenerated("VELDRA_RUN_FIXTURES", "tools/make_run_fixtures.py", folder.File("runs"));
   return dir;
 }
 
 // Small .xls workbooks: the reader's cases, damaged and foreign files, the
-// loader's sheets, the out-of-memory pair (tests/fixtures/make_xls_fixtures.py).
-// VELDRA_XLS_FIXTURES names a folder the script filled beforehand (the tests
-// under Wine).
+// loader's sheets, the out-of-memory pair (tests/fixtures/make_xls_fixtures.py);
+// VELDRA_XLS_FIXTURES names them made.
 inline const std::filesystem::path& XlsFixtures() {
   static const test::ScratchFolder folder;
-  static const std::filesystem::path dir = []() -> std::filesystem::path {
-    if (const char* made = std::getenv("VELDRA_XLS_FIXTURES"); made && *made) return made;
-    return Generate("tests/fixtures/make_xls_fixtures.py", folder.File("xls"));
-  }();
+  static const std::filesystem::path dir = MadeOrGenerated(
+      "VELDRA_XLS_FIXTURES", "tests/fixtures/make_xls_fixtures.py", folder.File("xls"));
   return dir;
 }
 
